@@ -1,0 +1,2 @@
+// TODO(stub): Main, until the Qt layer is written.
+int main() { return 0; }

@@ -1,0 +1,21 @@
+// The ten texts of a moment that every screen shows: year, month, day, time, era year, weekday.
+#pragma once
+
+#include <string>
+
+namespace hoshi {
+
+struct LocalTime {
+    int year = 2000;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int weekday = 7;  // 1 = Sunday .. 7 = Saturday
+};
+
+// i 0..9: year, month, day, hour, minute, second, era year, weekday, 午前/午後, 12-hour hour.
+std::string momentText(int i, const LocalTime& now);
+
+}  // namespace hoshi

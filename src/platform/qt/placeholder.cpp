@@ -1,0 +1,1 @@
+// TODO(stub): placeholder until the Qt layer is written.

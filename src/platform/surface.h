@@ -1,0 +1,69 @@
+// The drawing surface of the window, in twips from its top-left corner, with the window's drawing
+// state. Screens draw through it and nothing else; QtSurface and RecordingSurface implement it.
+#pragma once
+
+#include <string>
+
+#include "base/colour.h"
+
+namespace hoshi {
+
+// Font names as the screens ask for them; the surface maps them to real fonts.
+inline const std::string kGothicFont = "ＭＳ ゴシック";
+// The symbol font of the chrome: "r" close cross, "1" maximise box, "2" restore, "o" size grip,
+// "3" left triangle, "4" right triangle. Surfaces draw these glyphs themselves.
+inline const std::string kSymbolFont = "Marlett";
+
+// What the next drawing operation uses. Setting a field never draws.
+struct DrawState {
+    Colour fore = 0xFFC0C0;   // text and default line colour
+    Colour back = 0xC00000;   // what clear() fills with
+    Colour fill = 0xFFFF00;   // interior of box(); the window keeps it equal to the back colour
+    std::string fontName = kGothicFont;
+    double fontSize = 14.25;  // points
+    bool fontBold = true;
+    int penWidth = 1;         // pixels, for lines
+    int penX = 0;             // twips: where print() puts the text's top-left corner
+    int penY = 0;
+};
+
+class Surface {
+public:
+    virtual ~Surface() = default;
+
+    DrawState& state() { return state_; }
+    const DrawState& state() const { return state_; }
+
+    void setForeColour(Colour c) { state_.fore = c; }
+    void setBackColour(Colour c) { state_.back = c; }
+    void setFillColour(Colour c) { state_.fill = c; }
+    void setFontName(const std::string& name) { state_.fontName = name; }
+    void setFontSize(double points) { state_.fontSize = points; }
+    void setFontBold(bool bold) { state_.fontBold = bold; }
+    void setPenWidth(int pixels) { state_.penWidth = pixels; }
+    void setPen(int x, int y) {
+        state_.penX = x;
+        state_.penY = y;
+    }
+
+    // Fill everything with the back colour; the pen goes to 0, 0.
+    virtual void clear() = 0;
+    // Print at the pen (top-left of the text) in the fore colour; the background stays untouched.
+    virtual void print(const std::string& utf8) = 0;
+    // A line of the pen width from (x1, y1) to (x2, y2).
+    virtual void line(int x1, int y1, int x2, int y2, Colour colour) = 0;
+    void lineRelative(int x, int y, int dx, int dy, Colour colour) {
+        line(x, y, x + dx, y + dy, colour);
+    }
+    // Outline in `outline`, interior in the fill colour.
+    virtual void box(int x, int y, int width, int height, Colour outline) = 0;
+    // Entirely in one colour.
+    virtual void filledBox(int x, int y, int width, int height, Colour colour) = 0;
+    virtual void setPixel(int x, int y, Colour colour) = 0;
+    virtual Colour pixel(int x, int y) const = 0;
+
+protected:
+    DrawState state_;
+};
+
+}  // namespace hoshi

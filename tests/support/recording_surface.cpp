@@ -1,0 +1,144 @@
+// Records the drawing of the core for the tests.
+#include "support/recording_surface.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace hoshi::test {
+
+namespace {
+std::string hex6(Colour c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%06X", static_cast<unsigned>(c & 0xFFFFFF));
+    return buf;
+}
+std::string num(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+}  // namespace
+
+std::string DrawOp::str() const {
+    switch (kind) {
+        case kClear:
+            return "clear colour=" + hex6(colour);
+        case kPrint:
+            return "print x=" + std::to_string(x) + " y=" + std::to_string(y) + " size=" + num(size) +
+                   " colour=" + hex6(colour) + " font=" + font + (bold ? " bold" : "") + " \"" +
+                   text + "\"";
+        case kLine:
+            return "line " + std::to_string(x) + "," + std::to_string(y) + " -> " +
+                   std::to_string(x2) + "," + std::to_string(y2) + " colour=" + hex6(colour) +
+                   " width=" + std::to_string(penWidth);
+        case kBox:
+            return "box x=" + std::to_string(x) + " y=" + std::to_string(y) +
+                   " w=" + std::to_string(width) + " h=" + std::to_string(height) +
+                   " colour=" + hex6(colour) + " fill=" + hex6(fill);
+        case kFilledBox:
+            return "filledbox x=" + std::to_string(x) + " y=" + std::to_string(y) +
+                   " w=" + std::to_string(width) + " h=" + std::to_string(height) +
+                   " colour=" + hex6(colour);
+        case kSetPixel:
+            return "pixel x=" + std::to_string(x) + " y=" + std::to_string(y) +
+                   " colour=" + hex6(colour);
+    }
+    return "?";
+}
+
+void RecordingSurface::clear() {
+    DrawOp op;
+    op.kind = DrawOp::kClear;
+    op.colour = state_.back;
+    ops.push_back(op);
+    pixels.clear();
+    setPen(0, 0);
+}
+
+void RecordingSurface::print(const std::string& utf8) {
+    DrawOp op;
+    op.kind = DrawOp::kPrint;
+    op.x = state_.penX;
+    op.y = state_.penY;
+    op.size = state_.fontSize;
+    op.colour = state_.fore;
+    op.font = state_.fontName;
+    op.bold = state_.fontBold;
+    op.text = utf8;
+    ops.push_back(op);
+}
+
+void RecordingSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
+    DrawOp op;
+    op.kind = DrawOp::kLine;
+    op.x = x1;
+    op.y = y1;
+    op.x2 = x2;
+    op.y2 = y2;
+    op.colour = colour;
+    op.penWidth = state_.penWidth;
+    ops.push_back(op);
+}
+
+void RecordingSurface::box(int x, int y, int width, int height, Colour outline) {
+    DrawOp op;
+    op.kind = DrawOp::kBox;
+    op.x = x;
+    op.y = y;
+    op.width = width;
+    op.height = height;
+    op.colour = outline;
+    op.fill = state_.fill;
+    ops.push_back(op);
+}
+
+void RecordingSurface::filledBox(int x, int y, int width, int height, Colour colour) {
+    DrawOp op;
+    op.kind = DrawOp::kFilledBox;
+    op.x = x;
+    op.y = y;
+    op.width = width;
+    op.height = height;
+    op.colour = colour;
+    ops.push_back(op);
+}
+
+void RecordingSurface::setPixel(int x, int y, Colour colour) {
+    DrawOp op;
+    op.kind = DrawOp::kSetPixel;
+    op.x = x;
+    op.y = y;
+    op.colour = colour;
+    ops.push_back(op);
+    pixels[{x, y}] = colour;
+}
+
+Colour RecordingSurface::pixel(int x, int y) const {
+    if (forcePixel) return forcedPixel;
+    auto it = pixels.find({x, y});
+    return it == pixels.end() ? state_.back : it->second;
+}
+
+std::vector<DrawOp> RecordingSurface::ofKind(DrawOp::Kind kind) const {
+    std::vector<DrawOp> out;
+    for (const auto& op : ops)
+        if (op.kind == kind) out.push_back(op);
+    return out;
+}
+
+std::vector<DrawOp> RecordingSurface::prints() const { return ofKind(DrawOp::kPrint); }
+
+std::vector<DrawOp> RecordingSurface::visiblePrints() const {
+    std::vector<DrawOp> out;
+    for (const auto& op : ops)
+        if (op.kind == DrawOp::kPrint && !op.text.empty()) out.push_back(op);
+    return out;
+}
+
+std::string RecordingSurface::dump() const {
+    std::string s;
+    for (const auto& op : ops) s += op.str() + "\n";
+    return s;
+}
+
+}  // namespace hoshi::test
