@@ -10,7 +10,7 @@ namespace hoshi {
 
 inline constexpr int kOptionCount = 11;
 // Defaults of the eleven option bytes; 0, 9 and 10 are reserved and only carried along.
-inline constexpr std::array<std::uint8_t, kOptionCount> kOptionDefaults = {50, 1, 0, 0, 0, 1,
+inline constexpr std::array<std::uint8_t, kOptionCount> kOptionDefaults = {50, 1, 0, 0,  0, 1,
                                                                            0,  1, 0, 59, 60};
 
 struct AppState {

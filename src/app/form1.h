@@ -34,8 +34,8 @@ struct Geometry {
 // The mode machine's state (app/mode_machine.cpp), shared with the screens that it drives.
 struct MachineState {
     std::uint8_t mode = 0;
-    std::int16_t paintCount = 0;  // raised by Paint and gamenS, wraps from 20000 to 1
-    std::uint8_t animStep = 0;    // step of the info and calendar build-ups
+    std::int16_t paintCount = 0;              // raised by Paint and gamenS, wraps from 20000 to 1
+    std::uint8_t animStep = 0;                // step of the info and calendar build-ups
     std::array<std::string, 11> momentTexts;  // 0..9 as momentText() gives them
     std::int16_t calShift = 0;  // months between the shown calendar month and the present one
 };
@@ -87,7 +87,7 @@ inline constexpr int kMinWidth = 1200;  // twips
 inline constexpr int kMinHeight = 900;
 
 class Form1 {
-public:
+  public:
     Form1(AppState& app, Surface& surface, WindowHost& window, Timer& timer, Clock& clock,
           SettingsStore& store);
 
@@ -164,8 +164,10 @@ public:
     ChromeState chrome;   // chrome/mouse.cpp
     ShellState shell;     // app/window_events.cpp
 
-private:
+  private:
     void monthShift(int step);  // chrome/mouse.cpp: the previous and next month arrows
+    // screens/analog_clock.cpp: the date block for a moment already read by the tick.
+    void haritukihi(const LocalTime& now);
 };
 
 }  // namespace hoshi

@@ -13,7 +13,11 @@ std::string firstChars(const std::string& s, int count) {
     std::size_t i = 0;
     for (int n = 0; n < count && i < s.size(); ++n) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        std::size_t len = c < 0x80           ? 1
+                          : (c >> 5) == 0x6  ? 2
+                          : (c >> 4) == 0xE  ? 3
+                          : (c >> 3) == 0x1E ? 4
+                                             : 1;
         if (i + len > s.size()) len = s.size() - i;
         i += len;
     }
@@ -32,7 +36,9 @@ std::uint8_t launchModeFor(const std::string& args) {
     return 40;
 }
 
-std::string launchMessage(const std::string& args) { return "■" + args + "■　作者確認用"; }
+std::string launchMessage(const std::string& args) {
+    return "■" + args + "■　作者確認用";
+}
 
 LaunchOutcome prepareLaunch(AppState& app, InstanceLock& lock, SettingsStore& store,
                             MessageBox& box, const std::string& args) {

@@ -11,14 +11,27 @@ namespace {
 // Interval of each mode in milliseconds; modes not listed keep the interval they had.
 int intervalOf(std::uint8_t mode) {
     switch (mode) {
-        case 0: return 10;
-        case 10: case 11: case 21: case 31: return 100;
-        case 12: return 90;
-        case 34: return 50;
-        case 36: return 1;
-        case 44: case 46: return 500;
-        case 50: case 51: return 200;
-        default: return -1;
+        case 0:
+            return 10;
+        case 10:
+        case 11:
+        case 21:
+        case 31:
+            return 100;
+        case 12:
+            return 90;
+        case 34:
+            return 50;
+        case 36:
+            return 1;
+        case 44:
+        case 46:
+            return 500;
+        case 50:
+        case 51:
+            return 200;
+        default:
+            return -1;
     }
 }
 
@@ -56,17 +69,29 @@ void Form1::onTimer() {
             KihonH();
             tmHenkou(11);
             break;
-        case 11: tokei(); break;
-        case 12: jikokuH(); break;
-        case 21: analogTick(); break;
+        case 11:
+            tokei();
+            break;
+        case 12:
+            jikokuH();
+            break;
+        case 21:
+            analogTick();
+            break;
         case 31:
             mach.paintCount = -3;
             tmHenkou(46);
             break;
-        case 34: saiHjk4(); break;
-        case 36: saiHjk6(); break;
+        case 34:
+            saiHjk4();
+            break;
+        case 36:
+            saiHjk6();
+            break;
         case 44:
-        case 46: kdKHandan(); break;
+        case 46:
+            kdKHandan();
+            break;
         case 50: {
             mach.paintCount = 0;
             SettingsContext ctx{app, store, &window, &surface};
@@ -78,7 +103,8 @@ void Form1::onTimer() {
         case 51:
             if (mach.paintCount != 0) tmHenkou(50);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -31,7 +31,9 @@ void Form1::onKeyDown(int keyCode) {
     if (keyCode == kEscapeKey) window.unload();
 }
 
-void Form1::onPaint() { bumpPaintCount(); }
+void Form1::onPaint() {
+    bumpPaintCount();
+}
 
 void Form1::onResize() {
     // A minimised window may report any size; growing it then would restore it.

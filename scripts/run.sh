@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the clock and starts it. Installs what it needs on a Debian 12 machine first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOSHI_TESTS=OFF >/dev/null
+cmake --build build --target hoshikaze
+exec ./build/src/platform/qt/hoshikaze "$@"

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: unit and offscreen Qt tests in a normal build and in an
+# address + undefined sanitizer build, then the end-to-end tests on a virtual X server.
+# Installs what it needs on a Debian 12 machine first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic libgtest-dev \
+  libgmock-dev libbenchmark-dev
+
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+(cd build && ctest --output-on-failure -j "$jobs")
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHOSHI_SANITIZE=ON >/dev/null
+cmake --build build-asan -j "$jobs"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j "$jobs")
+
+if [ -x tests/e2e/run.sh ]; then
+  bash tests/e2e/run.sh build/src/platform/qt/hoshikaze
+fi

@@ -1,0 +1,102 @@
+// Main's decisions: the single instance, the screensaver switches and the message box.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/launch.h"
+#include "support/fakes.h"
+
+namespace hoshi::test {
+namespace {
+
+struct FakeLock : InstanceLock {
+    bool free = true;
+    bool acquire() override { return free; }
+};
+
+struct FakeBox : MessageBox {
+    std::vector<std::pair<std::string, std::string>> shown;
+    void show(const std::string& text, const std::string& caption) override {
+        shown.emplace_back(text, caption);
+    }
+};
+
+TEST(Launch, CommandLineChoosesTheLaunchModeWhenTheScreensaverOptionIsOn) {
+    struct Row {
+        const char* name;
+        std::string args;
+        int launchMode;
+        LaunchOutcome outcome;
+        bool message;
+    } rows[] = {
+        {"empty: configuration", "", 50, LaunchOutcome::kShowWindow, false},
+        {"/c", "/c", 51, LaunchOutcome::kShowWindow, false},
+        {"/c with a window number", "/c:1234", 51, LaunchOutcome::kShowWindow, false},
+        {"/c blank number", "/c 1234", 51, LaunchOutcome::kShowWindow, false},
+        {"/S", "/S", 10, LaunchOutcome::kShowWindow, false},
+        {"/s", "/s", 11, LaunchOutcome::kShowWindow, false},
+        {"/p with a number: no window", "/p 4242", 100, LaunchOutcome::kNoWindow, false},
+        {"/P is unknown", "/P 4242", 40, LaunchOutcome::kShowWindow, true},
+        {"/C is unknown", "/C", 40, LaunchOutcome::kShowWindow, true},
+        {"single character", "/", 40, LaunchOutcome::kShowWindow, true},
+        {"leading blank", " /s", 40, LaunchOutcome::kShowWindow, true},
+        {"full-width start", "／ｓ", 40, LaunchOutcome::kShowWindow, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeLock lock;
+        FakeBox box;
+        MemoryStore store;
+        store.put("設定", "8", "1");
+        AppState app;
+        EXPECT_EQ(prepareLaunch(app, lock, store, box, row.args), row.outcome);
+        EXPECT_EQ(app.launchMode, row.launchMode);
+        ASSERT_EQ(box.shown.size(), row.message ? 1u : 0u);
+        if (row.message) {
+            EXPECT_EQ(box.shown[0].first, "■" + row.args + "■　作者確認用");
+            EXPECT_EQ(box.shown[0].second, "ミナトホシカゼマル");
+        }
+    }
+}
+
+TEST(Launch, WithTheScreensaverOptionOffEveryCommandLineIsANormalStart) {
+    for (const std::string args : {"", "/p 1", "/c", "/x", "<b>x</b>"}) {
+        SCOPED_TRACE(args);
+        FakeLock lock;
+        FakeBox box;
+        MemoryStore store;
+        AppState app;
+        app.launchMode = 99;
+        EXPECT_EQ(prepareLaunch(app, lock, store, box, args), LaunchOutcome::kShowWindow);
+        EXPECT_EQ(app.launchMode, 0);
+        EXPECT_TRUE(box.shown.empty());
+    }
+}
+
+TEST(Launch, MessageKeepsOddTextAsItIs) {
+    // The box shows plain text; the core passes the argument text on unchanged, markup included,
+    // and cutting the first two characters never splits or overruns a broken UTF-8 sequence.
+    const std::string cases[] = {"<b>x</b>", std::string("\xff\xfe/c"), std::string("\xe3\x81"),
+                                 std::string(100000, 'x')};
+    for (const auto& args : cases) {
+        EXPECT_EQ(launchModeFor(args), 40);
+        EXPECT_EQ(launchMessage(args), "■" + args + "■　作者確認用");
+    }
+    EXPECT_EQ(launchModeFor("/c\xff"), 51);
+}
+
+TEST(Launch, SecondCopyEndsBeforeReadingAnything) {
+    FakeLock lock;
+    lock.free = false;
+    FakeBox box;
+    MemoryStore store;
+    store.put("設定", "8", "1");
+    AppState app;
+    EXPECT_EQ(prepareLaunch(app, lock, store, box, "/x"), LaunchOutcome::kAlreadyRunning);
+    EXPECT_TRUE(box.shown.empty());
+    EXPECT_EQ(app.options[8], 0) << "the options were not read";
+    EXPECT_EQ(store.writes, 0);
+}
+
+}  // namespace
+}  // namespace hoshi::test

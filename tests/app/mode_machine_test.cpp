@@ -1,0 +1,189 @@
+// The mode machine: intervals per mode, the choice of the first screen and the idle watcher.
+#include <gtest/gtest.h>
+
+#include "support/fakes.h"
+
+namespace hoshi::test {
+namespace {
+
+TEST(ModeMachine, EachModeSetsItsInterval) {
+    struct Row {
+        const char* name;
+        int mode;
+        int interval;  // -1: the interval stays as it was
+    } rows[] = {
+        {"start", 0, 10},           {"digital first drawing", 10, 100},
+        {"digital idle", 11, 100},  {"digital roll", 12, 90},
+        {"analog", 21, 100},        {"calendar entry", 31, 100},
+        {"info build", 34, 50},     {"calendar build", 36, 1},
+        {"info idle", 44, 500},     {"calendar idle", 46, 500},
+        {"settings draw", 50, 200}, {"settings idle", 51, 200},
+        {"unknown 7", 7, -1},       {"unknown 255", 255, -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.timer.setInterval(333);
+        rig.form.tmHenkou(static_cast<std::uint8_t>(row.mode));
+        EXPECT_EQ(rig.form.mach.mode, row.mode);
+        EXPECT_EQ(rig.timer.interval(), row.interval < 0 ? 333 : row.interval);
+    }
+}
+
+TEST(ModeMachine, OnlyModeZeroSwitchesTheTimerOn) {
+    Rig rig;
+    rig.form.tmHenkou(46);
+    EXPECT_FALSE(rig.timer.enabled());
+    rig.form.tmHenkou(0);
+    EXPECT_TRUE(rig.timer.enabled());
+    EXPECT_EQ(rig.timer.interval(), 10);
+}
+
+TEST(ModeMachine, UnknownModeTicksDoNothing) {
+    Rig rig;
+    rig.sizeWindow(28800, 16200);
+    rig.form.tmHenkou(77);
+    rig.tick(5);
+    EXPECT_TRUE(rig.surface.ops.empty()) << rig.surface.dump();
+    EXPECT_EQ(rig.form.mach.mode, 77);
+}
+
+TEST(ModeMachine, ModeZeroChoosesTheFirstScreen) {
+    struct Row {
+        const char* name;
+        int launchMode;
+        std::array<int, 3> firstScreen;  // options 1..3
+        int next;
+    } rows[] = {
+        {"digital by default", 0, {1, 0, 0}, 10},
+        {"analog", 0, {0, 1, 0}, 21},
+        {"calendar", 0, {0, 0, 1}, 31},
+        {"digital wins over the others", 0, {1, 1, 1}, 10},
+        {"analog wins over calendar", 11, {0, 1, 1}, 21},
+        {"none chosen stays in 0", 0, {0, 0, 0}, 0},
+        {"option value 2 is not 1", 0, {2, 2, 2}, 0},
+        {"configuration launch 50", 50, {1, 0, 0}, 50},
+        {"configuration launch 51", 51, {0, 0, 0}, 50},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.sizeWindow(28800, 16200);
+        rig.app.launchMode = static_cast<std::uint8_t>(row.launchMode);
+        for (int i = 0; i < 3; ++i)
+            rig.app.options[i + 1] = static_cast<std::uint8_t>(row.firstScreen[i]);
+        rig.form.tmHenkou(0);
+        rig.form.geo = Geometry{};
+        rig.tick();
+        EXPECT_EQ(rig.form.mach.mode, row.next);
+        EXPECT_EQ(rig.form.digits.digitalMode, 11);
+        EXPECT_EQ(rig.form.geo.cell, 953) << "mode 0 lays out the grid";
+        ASSERT_FALSE(rig.surface.ops.empty());
+        EXPECT_EQ(rig.surface.ops.front().kind, DrawOp::kClear);
+    }
+}
+
+TEST(ModeMachine, WithNoFirstScreenEveryTickClearsAgain) {
+    Rig rig;
+    rig.sizeWindow(28800, 16200);
+    rig.app.options[1] = 0;
+    rig.form.tmHenkou(0);
+    rig.tick(3);
+    EXPECT_EQ(rig.surface.ofKind(DrawOp::kClear).size(), 3u);
+    EXPECT_EQ(rig.surface.ops.size(), 3u) << rig.surface.dump();
+    EXPECT_EQ(rig.form.mach.mode, 0);
+}
+
+TEST(ModeMachine, CalendarEntryRequestsARebuildAndIdles) {
+    Rig rig;
+    rig.sizeWindow(28800, 16200);
+    rig.form.tmHenkou(31);
+    rig.tick();
+    EXPECT_EQ(rig.form.mach.paintCount, -3);
+    EXPECT_EQ(rig.form.mach.mode, 46);
+    EXPECT_EQ(rig.timer.interval(), 500);
+}
+
+TEST(ModeMachine, PaintCountWrapsFrom20000ToOne) {
+    Rig rig;
+    rig.form.mach.paintCount = 19999;
+    rig.form.onPaint();
+    EXPECT_EQ(rig.form.mach.paintCount, 20000);
+    rig.form.onPaint();
+    EXPECT_EQ(rig.form.mach.paintCount, 1);
+    rig.form.mach.paintCount = -1;
+    rig.form.onPaint();
+    EXPECT_EQ(rig.form.mach.paintCount, 0) << "a rebuild request plus one paint is simply 0";
+}
+
+// The watcher of the idle info screen and calendar: when it rebuilds and what it remembers.
+class Watcher : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        rig.sizeWindow(28800, 16200);
+        rig.clock.set(2009, 5, 3, 23, 59, 58);
+        rig.form.tmHenkou(46);
+        rig.form.mach.paintCount = -1;
+        rig.tick();  // the rebuild request starts the build-up
+        ASSERT_EQ(rig.form.mach.mode, 36);
+        rig.form.tmHenkou(46);  // as the build-up would after its eleventh step
+        rig.tick();             // settle: the same second, nothing due
+        ASSERT_EQ(rig.form.mach.mode, 46);
+        rig.surface.reset();
+    }
+    Rig rig;
+};
+
+TEST_F(Watcher, NothingIsDueWithinTheSameSecond) {
+    rig.tick(3);
+    EXPECT_EQ(rig.form.mach.mode, 46);
+    EXPECT_TRUE(rig.surface.ofKind(DrawOp::kClear).empty());
+}
+
+TEST_F(Watcher, PaintsThatSettleRebuildOnce) {
+    rig.form.onPaint();
+    rig.form.onPaint();
+    rig.tick();  // the count moved during the last tick: wait
+    EXPECT_EQ(rig.form.mach.mode, 46);
+    rig.form.onPaint();
+    rig.tick();  // moved again: wait
+    EXPECT_EQ(rig.form.mach.mode, 46);
+    rig.tick();  // no paint since the last tick: rebuild
+    EXPECT_EQ(rig.form.mach.mode, 36);
+    EXPECT_EQ(rig.form.mach.paintCount, 0);
+    EXPECT_EQ(rig.form.mach.animStep, 1);
+    EXPECT_EQ(rig.form.lastDrawn.lastPaintCount, 0);
+    EXPECT_EQ(rig.surface.ofKind(DrawOp::kClear).size(), 1u);
+}
+
+TEST_F(Watcher, DateChangeRebuildsAndClearsTheHoverMark) {
+    rig.form.chrome.hoverDrawn = 1;
+    rig.clock.advanceSeconds(2);  // midnight
+    rig.tick();
+    EXPECT_EQ(rig.form.mach.mode, 36);
+    EXPECT_EQ(rig.form.chrome.hoverDrawn, 0);
+    EXPECT_EQ(rig.form.lastDrawn.lastMoment[2], " 4");
+    EXPECT_EQ(rig.form.lastDrawn.lastMoment[5], " 0");
+}
+
+TEST_F(Watcher, ShiftedCalendarIgnoresTheClockButNotPaints) {
+    rig.form.mach.calShift = 1;
+    rig.clock.advanceSeconds(2);  // midnight passes unseen while another month is shown
+    rig.tick(2);
+    EXPECT_EQ(rig.form.mach.mode, 46);
+    EXPECT_EQ(rig.form.lastDrawn.lastMoment[2], " 3");
+    rig.form.mach.paintCount = -2;
+    rig.tick();
+    EXPECT_EQ(rig.form.mach.mode, 36);
+}
+
+TEST_F(Watcher, InfoScreenRebuildGoesToItsBuildMode) {
+    rig.form.tmHenkou(44);
+    rig.form.mach.paintCount = -1;
+    rig.tick();
+    EXPECT_EQ(rig.form.mach.mode, 34);
+    EXPECT_EQ(rig.timer.interval(), 50);
+}
+
+}  // namespace
+}  // namespace hoshi::test

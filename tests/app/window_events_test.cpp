@@ -1,0 +1,98 @@
+// The window's own events: Load, Unload, Escape, Paint and Resize.
+#include <gtest/gtest.h>
+
+#include "support/fakes.h"
+
+namespace hoshi::test {
+namespace {
+
+TEST(WindowEvents, LoadDetachesTheInputMethodAppliesColoursAndStartsTheMachine) {
+    Rig rig;
+    rig.app.options[7] = 1;
+    rig.store.put("F1", "BackColor", "0");
+    rig.store.put("F1", "ForeColor", "12632256");
+    rig.form.onLoad();
+    EXPECT_FALSE(rig.window.imeAttached);
+    EXPECT_TRUE(rig.form.shell.imeSaved);
+    EXPECT_EQ(rig.surface.state().back, rig.app.curBack);
+    EXPECT_EQ(rig.surface.state().fill, rig.app.curBack);
+    EXPECT_EQ(rig.surface.state().fore, rig.app.curFore);
+    EXPECT_TRUE(rig.timer.enabled());
+    EXPECT_EQ(rig.timer.interval(), 10);
+    EXPECT_EQ(rig.form.mach.mode, 0);
+}
+
+TEST(WindowEvents, EscapeUnloadsOnceAndGivesTheInputMethodBack) {
+    Rig rig;
+    rig.form.onLoad();
+    rig.form.onKeyDown('A');
+    EXPECT_FALSE(rig.window.unloaded);
+    rig.form.onKeyDown(kEscapeKey);
+    EXPECT_TRUE(rig.window.unloaded);
+    EXPECT_TRUE(rig.window.imeAttached);
+    rig.form.onUnload();  // a second close request changes nothing
+    EXPECT_EQ(rig.store.get("F1", "WindowState"), "2");
+}
+
+TEST(WindowEvents, UnloadDeletesTheEntryWhenAskedAndWritesNothing) {
+    Rig rig;
+    rig.form.onLoad();
+    rig.store.put("設定", "1", "0");
+    rig.form.shell.unloadAction = 11;
+    rig.form.onKeyDown(kEscapeKey);
+    EXPECT_TRUE(rig.store.data.empty());
+    EXPECT_EQ(rig.store.deletions, 1);
+}
+
+TEST(WindowEvents, ResizeKeepsTheMinimumSizeAndRestartsTheTimer) {
+    struct Row {
+        const char* name;
+        double width, height, expectWidth, expectHeight;
+    } rows[] = {
+        {"both too small", 300, 200, 1200, 900}, {"narrow", 1000, 5000, 1200, 5000},
+        {"short", 5000, 100, 5000, 900},         {"negative", -50, -50, 1200, 900},
+        {"fine", 6000, 4500, 6000, 4500},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.sizeWindow(6000, 4500);
+        rig.form.tmHenkou(46);
+        rig.window.setWidth(row.width);
+        rig.window.setHeight(row.height);
+        EXPECT_EQ(rig.window.width(), row.expectWidth);
+        EXPECT_EQ(rig.window.height(), row.expectHeight);
+        EXPECT_TRUE(rig.timer.enabled()) << "Resize switches the timer on again";
+        EXPECT_GE(rig.form.geo.cell, 50);
+    }
+}
+
+TEST(WindowEvents, ResizeOfTheDigitalClockReprintsLabelsAndCounts) {
+    Rig rig;
+    rig.sizeWindow(28800, 16200);
+    rig.form.tmHenkou(11);
+    rig.form.mach.paintCount = 5;
+    rig.window.setWidth(14400);
+    EXPECT_EQ(rig.form.mach.paintCount, 6);
+    ASSERT_FALSE(rig.surface.ops.empty());
+    EXPECT_EQ(rig.surface.ops.front().kind, DrawOp::kClear);
+    rig.surface.reset();
+    rig.form.chrome.hoverZone = 21;  // dragging the grip: the window stays clear
+    rig.window.setWidth(20000);
+    ASSERT_EQ(rig.surface.ops.size(), 1u) << rig.surface.dump();
+    EXPECT_EQ(rig.surface.ops.front().kind, DrawOp::kClear);
+}
+
+TEST(WindowEvents, MinimisedWindowIsNotGrownButStillCounts) {
+    Rig rig;
+    rig.sizeWindow(28800, 16200);
+    rig.window.forceState(kMinimised);
+    rig.window.place(0, 0, 0, 0);
+    rig.form.onResize();
+    EXPECT_EQ(rig.window.width(), 0);
+    EXPECT_EQ(rig.form.geo.cell, 953);
+    EXPECT_EQ(rig.form.mach.paintCount, 1);
+}
+
+}  // namespace
+}  // namespace hoshi::test
