@@ -87,7 +87,7 @@ inline constexpr int kMinWidth = 1200;  // twips
 inline constexpr int kMinHeight = 900;
 
 class Form1 {
-  public:
+public:
     Form1(AppState& app, Surface& surface, WindowHost& window, Timer& timer, Clock& clock,
           SettingsStore& store);
 
@@ -164,7 +164,7 @@ class Form1 {
     ChromeState chrome;   // chrome/mouse.cpp
     ShellState shell;     // app/window_events.cpp
 
-  private:
+private:
     void monthShift(int step);  // chrome/mouse.cpp: the previous and next month arrows
     // screens/analog_clock.cpp: the date block for a moment already read by the tick.
     void haritukihi(const LocalTime& now);
