@@ -1,9 +1,164 @@
-// TODO(stub): placeholder until this file is written.
+// The analog clock screen: three hands, a dial of numerals and ticks, and a block of three date
+// lines that moves to the quarter of the dial that the minute and hour hands leave free.
+#include <array>
+#include <cmath>
+#include <string>
+
 #include "app/form1.h"
+#include "base/rounding.h"
+#include "calendar/moment_texts.h"
 
 namespace hoshi {
-void Form1::analogTick() {}
-void Form1::harihyouji(int&, int) {}
-void Form1::mojiban() {}
-void Form1::haritukihi() {}
+
+namespace {
+
+// The dial's numerals from 3 o'clock clockwise: full-width digits for one figure, two half-width
+// digits for 10 to 12.
+constexpr std::array<const char*, 12> kNumerals = {"３", "４", "５", "６", "７", "８",
+                                                   "９", "10", "11", "12", "１", "２"};
+
+// Degrees to radians with π taken as 3.1415, the product and quotient formed in double and the
+// result then narrowed once to a 32-bit float (round to nearest). The clock keeps that float: it
+// is what puts the hand at 12 o'clock a twip left of vertical on a large window, and what decides
+// the halves that the rounding below sees.
+float radiansOf(int degrees) {
+    return static_cast<float>(degrees * 3.1415 / 180);
+}
+
+// The float angle is widened back to double for sin and cos, and the product with a length in
+// twips is formed in double before it is rounded, halves to even.
+int cosTimes(float theta, int length) {
+    return roundEven(std::cos(static_cast<double>(theta)) * length);
+}
+int sinTimes(float theta, int length) {
+    return roundEven(std::sin(static_cast<double>(theta)) * length);
+}
+
+// A fraction of the radius, as a whole number of twips.
+int ofRadius(int radius, int numerator, int denominator) {
+    return roundEven(static_cast<double>(radius) * numerator / denominator);
+}
+
+}  // namespace
+
+void Form1::analogTick() {
+    // One reading of the clock serves the hands and the date block, so that they always agree.
+    const LocalTime now = clock.now();
+    const int s = now.second;
+    if (s != lastDrawn.lastAnalogSecond) {
+        const int m = now.minute;
+        const int h = now.hour % 12;
+        int secondAngle = 6 * s;
+        int minuteAngle = roundEven((60.0 * m + s) / 10);
+        int hourAngle = roundEven((60.0 * h + m) / 2);
+        harihyouji(secondAngle, 1);
+        harihyouji(minuteAngle, 2);
+        harihyouji(hourAngle, 3);
+        mojiban();
+        haritukihi(now);
+    }
+    lastDrawn.lastAnalogSecond = s;
+}
+
+void Form1::harihyouji(int& angle, int hand) {
+    angle = (angle + 270) % 360;
+    const int phi = angle;
+
+    int length = 0;
+    int pen = 1;
+    switch (hand) {
+        case 1:
+            length = ofRadius(geo.radius, 4, 7);
+            break;
+        case 2:
+            length = ofRadius(geo.radius, 5, 7);
+            pen = roundEven(geo.radius / 450.0);
+            break;
+        case 3:
+            length = ofRadius(geo.radius, 3, 7);
+            pen = roundEven(geo.radius / 225.0);
+            break;
+        default:
+            return;  // there are only three hands
+    }
+    const float theta = radiansOf(phi);
+    const int dy = sinTimes(theta, length);
+    const int dx = cosTimes(theta, length);
+
+    // The screen keeps no image, so the hand of the previous second is erased by drawing it
+    // again in the background colour, with the same pen as the hand drawn now.
+    surface.setPenWidth(pen);
+    surface.lineRelative(geo.centerX, geo.centerY, lastDrawn.handDx[hand], lastDrawn.handDy[hand],
+                         app.curBack);
+    lastDrawn.handDx[hand] = dx;
+    lastDrawn.handDy[hand] = dy;
+    surface.lineRelative(geo.centerX, geo.centerY, dx, dy, app.curFore);
+}
+
+void Form1::mojiban() {
+    surface.setFontSize(geo.rad80);
+    surface.setForeColour(app.curFore);
+
+    const int numeralRadius = ofRadius(geo.radius, 6, 7);
+    for (int i = 0; i < 12; ++i) {
+        const float theta = radiansOf(30 * i);
+        surface.setPen(geo.centerX + cosTimes(theta, numeralRadius) - geo.rad8,
+                       geo.centerY + sinTimes(theta, numeralRadius) - geo.rad8);
+        surface.print(kNumerals[i]);
+    }
+
+    const int inner = ofRadius(geo.radius, 18, 28);
+    const int outer = ofRadius(geo.radius, 19, 28);
+    const int hourPen = roundEven(geo.radius / 450.0);
+    for (int j = 0; j < 60; ++j) {
+        const float theta = radiansOf(6 * j);
+        surface.setPenWidth(j % 5 == 0 ? hourPen : 1);
+        surface.line(geo.centerX + cosTimes(theta, inner), geo.centerY + sinTimes(theta, inner),
+                     geo.centerX + cosTimes(theta, outer), geo.centerY + sinTimes(theta, outer),
+                     app.curFore);
+    }
+}
+
+void Form1::haritukihi() {
+    haritukihi(clock.now());
+}
+
+void Form1::haritukihi(const LocalTime& now) {
+    // A quarter of the dial's numeral size, in fractional points.
+    surface.setFontSize(geo.rad80 / 4.0);
+    surface.setForeColour(app.curFore);
+
+    auto text = [&now](int i) { return momentText(i, now); };
+    const std::array<std::string, 3> lines = {
+        text(0) + "年 ㍻" + text(6) + "年",
+        text(1) + "月" + text(2) + "日 " + text(7) + "曜",
+        text(3) + "時" + text(4) + "分" + text(5) + "秒",
+    };
+
+    // The block goes to the quarter a little ahead of the minute hand, unless the hour hand is
+    // about to sweep the quarter after it, in which case the block takes the hour hand's quarter.
+    const int m = now.minute;
+    const int h = now.hour % 12;
+    int quarter = (90 * ((6 * m + 60) / 90)) % 360;
+    const int t = roundEven(30 * h + m / 2.0 + 60);
+    const int hourQuarter = (90 * (t / 90)) % 360;
+    if ((quarter + 90) % 360 == hourQuarter) quarter = hourQuarter;
+
+    const float theta = radiansOf(quarter);
+    const int reach = ofRadius(geo.radius, 3, 9);
+    const int dy = sinTimes(theta, reach);
+    const int dx = cosTimes(theta, reach);
+
+    // Wipe the block where it stood, together with whatever of the hands and dial lies there.
+    surface.box(lastDrawn.dateBoxX, lastDrawn.dateBoxY, roundEven(geo.rad80 * 5 * 7.5),
+                2 * geo.rad8, app.curBack);
+
+    lastDrawn.dateBoxX = geo.centerX + dx - 2 * geo.rad8;
+    lastDrawn.dateBoxY = geo.centerY + dy - geo.rad8;
+    for (int i = 0; i < 3; ++i) {
+        surface.setPen(lastDrawn.dateBoxX, lastDrawn.dateBoxY + roundEven(2.0 * geo.rad8 * i / 3));
+        surface.print(lines[i]);
+    }
+}
+
 }  // namespace hoshi
