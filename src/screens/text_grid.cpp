@@ -1,7 +1,56 @@
-// TODO(stub): placeholder until this file is written (hyouji is final).
+// The text-printing primitive and the fixed layout of the digital clock: ten text items and ten
+// labels placed on the 24 x 17 grid, a column being two cells wide and a row one cell high.
+#include <array>
+
 #include "app/form1.h"
 
 namespace hoshi {
+
+namespace {
+
+struct ItemPlace {
+    int column;
+    int row;
+    int scale;  // multiplies fontUnit
+};
+
+// Item i shows moment text i: year, month, day, hour, minute, second, era year, weekday,
+// 午前/午後, 12-hour hour.
+constexpr std::array<ItemPlace, 10> kItems = {{
+    {1, 9, 1},   // 0 year, four digits
+    {1, 12, 2},  // 1 month
+    {4, 12, 2},  // 2 day of the month
+    {1, 1, 2},   // 3 hour 0 to 23
+    {4, 1, 2},   // 4 minute
+    {7, 3, 1},   // 5 second
+    {7, 9, 1},   // 6 year of the era
+    {7, 12, 2},  // 7 weekday
+    {1, 6, 1},   // 8 午前 or 午後
+    {3, 6, 1},   // 9 hour of the half-day
+}};
+
+struct Label {
+    const char* text;
+    int column;
+    int row;
+};
+
+// Labels 1 to 10 at index 0 to 9. Those after double-size items stand two rows lower, so that
+// their bottoms line up with the bottoms of the large texts.
+constexpr std::array<Label, 10> kLabels = {{
+    {"時", 3, 3},     // 1 after the hour
+    {"分", 6, 3},     // 2 after the minute
+    {"秒", 8, 3},     // 3 after the second
+    {"時", 4, 6},     // 4 after the hour of the half-day
+    {"年", 3, 9},     // 5 after the year
+    {"月", 3, 14},    // 6 after the month
+    {"日", 6, 14},    // 7 after the day
+    {"平成", 5, 9},   // 8 before the year of the era
+    {"年", 8, 9},     // 9 after the year of the era
+    {"曜日", 9, 14},  // 10 after the weekday
+}};
+
+}  // namespace
 
 void Form1::hyouji(int x, int y, const std::string& text, Colour colour, double size) {
     surface.setFontSize(size);
@@ -9,9 +58,32 @@ void Form1::hyouji(int x, int y, const std::string& text, Colour colour, double 
     surface.setPen(x, y);
     surface.print(text);
 }
-int Form1::mJoho(int, int&, int&) const { return 1; }
-void Form1::Kihon2H(int) {}
-void Form1::KihonH() {}
-void Form1::ubsh() {}
+
+int Form1::mJoho(int i, int& x, int& y) const {
+    const ItemPlace& place = kItems.at(static_cast<std::size_t>(i));
+    x = geo.gridLeft + geo.cell2 * place.column;
+    y = geo.gridTop + geo.cell * place.row;
+    return place.scale;
+}
+
+void Form1::Kihon2H(int n) {
+    const Label& label = kLabels.at(static_cast<std::size_t>(n - 1));
+    hyouji(geo.gridLeft + geo.cell2 * label.column, geo.gridTop + geo.cell * label.row, label.text,
+           app.curFore, geo.fontUnit);
+}
+
+void Form1::KihonH() {
+    for (int n = 1; n <= 10; ++n) Kihon2H(n);
+}
+
+void Form1::ubsh() {
+    // Laying every item out again here is what puts the items on the new grid after a resize.
+    for (int i = 0; i <= 9; ++i) {
+        digits.itemScale[i] = mJoho(i, digits.itemX[i], digits.itemY[i]);
+        digits.itemSize[i] = digits.itemScale[i] * geo.fontUnit;
+        hyouji(digits.itemX[i], digits.itemY[i], digits.itemText[i][0], app.curFore,
+               digits.itemSize[i]);
+    }
+}
 
 }  // namespace hoshi
