@@ -1,7 +1,90 @@
-// TODO(stub): placeholder until this file is written.
+// The info screen: title, version, year, credit and contact address, built up one piece per tick
+// on a ten-column grid.
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "app/form1.h"
+#include "base/rounding.h"
 
 namespace hoshi {
-void Form1::saiHjk4() {}
-void Form1::jHyuuji4(int) {}
+
+namespace {
+
+constexpr std::string_view kTitle = "ミナトホシカゼマル";
+// The workshop that makes the clock, one character per step.
+constexpr std::string_view kCredit = "星風工房";
+// Under the reserved .example domain, so that it can never reach anybody.
+constexpr std::string_view kContactAddress = "clock@hoshikaze.example";
+static_assert(kContactAddress.size() == 23, "the address fills eleven pieces of two and one");
+
+constexpr int kSteps = 80;
+
+// The UTF-8 text split into its characters (code points).
+std::vector<std::string> characters(std::string_view text) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (i + len > text.size()) len = text.size() - i;
+        out.emplace_back(text.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
+// What step n prints: the empty text outside steps 11 to 52.
+std::string stepText(int n) {
+    if (n >= 11 && n <= 19) {
+        const auto title = characters(kTitle);
+        const std::size_t k = static_cast<std::size_t>(n - 11);
+        return k < title.size() ? title[k] : std::string();
+    }
+    if (n >= 34 && n <= 37) {
+        const auto credit = characters(kCredit);
+        const std::size_t k = static_cast<std::size_t>(n - 34);
+        return k < credit.size() ? credit[k] : std::string();
+    }
+    if (n >= 41 && n <= 52) {
+        // Twelve pieces of two characters; the last piece holds the one that is left.
+        const std::size_t from = 2 * static_cast<std::size_t>(n - 41);
+        return from < kContactAddress.size() ? std::string(kContactAddress.substr(from, 2))
+                                             : std::string();
+    }
+    switch (n) {
+        case 20:
+            return "　";
+        case 21:
+            return "Ve";
+        case 22:
+            return "r ";
+        case 23:
+            return "1.";
+        case 24:
+            return "02";
+        case 31:
+            return "20";
+        case 32:
+            return "02";
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+void Form1::saiHjk4() {
+    jHyuuji4(mach.animStep);
+    ++mach.animStep;
+    if (mach.animStep > kSteps) tmHenkou(44);
+}
+
+void Form1::jHyuuji4(int n) {
+    const int c = (n - 1) % 10 + 1;
+    const int r = (n - 1) / 10;
+    const int x = geo.gridLeft + geo.cell2 * c;
+    const int y = geo.gridTop + roundEven((r + 0.5) * geo.cell2);
+    hyouji(x, y, stepText(n), app.curFore, geo.fontUnit);
+}
+
 }  // namespace hoshi
