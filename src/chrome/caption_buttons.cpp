@@ -1,6 +1,111 @@
-// TODO(stub): placeholder until this file is written.
+// The window's drawn chrome: caption buttons, menu bar, colour swatches and size grip. One routine
+// draws or erases one item in its raised or pressed look; it keeps no state of its own.
 #include "app/form1.h"
+#include "base/rounding.h"
+#include "settings/palettes.h"
 
 namespace hoshi {
-void Form1::bSyuryou(int, int, int) {}
+
+namespace {
+
+// What one chrome item prints and where.
+struct ChromeGlyph {
+    std::string text;
+    bool symbol = false;  // printed in the symbol font
+    int x = 0;
+    int y = 0;
+    double size = 0;
+};
+
+}  // namespace
+
+void Form1::bSyuryou(int show, int look, int code) {
+    const double w = window.width();
+    const double h = window.height();
+    const int cell2 = geo.cell2;
+    const bool isSwatch = code >= 11 && code <= 18;
+
+    // Erasing paints the glyph strokes, shadow included, in the background colour.
+    Colour mainColour = app.curBack;
+    Colour shadowColour = app.curBack;
+    if (show != 0) {
+        mainColour = isSwatch ? backPalette(code - 11, surface, window) : app.curFore;
+        shadowColour = kBlack;
+    }
+
+    ChromeGlyph g;
+    g.size = geo.fontUnit;
+    auto symbolAt = [&](const char* text, int x, int y) {
+        g.text = text;
+        g.symbol = true;
+        g.x = x;
+        g.y = y;
+    };
+    // The labels sit at half size a quarter of a strip below the top edge; the symbols stand on it.
+    auto label = [&](const char* text, int slot) {
+        g.text = text;
+        g.x = slot * cell2;
+        g.y = roundEven(cell2 / 4.0);
+        g.size = roundEven(geo.fontUnit / 2.0);
+    };
+    switch (code) {
+        case 1:
+            symbolAt("r", roundEven(w - cell2), 0);
+            break;
+        case 2:
+            symbolAt(window.windowState() == kMaximised ? "2" : "1", roundEven(w - 2.0 * cell2), 0);
+            break;
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+            g.text = "■";
+            g.x = (code - 11) * cell2;
+            g.y = roundEven(h - cell2);
+            break;
+        case 21:
+            symbolAt("o", roundEven(w - cell2), roundEven(h - cell2));
+            break;
+        case 31:
+            label("情報", 0);
+            break;
+        case 32:
+            label("文字", 1);
+            break;
+        case 33:
+            label(" 針", 2);
+            break;
+        case 34:
+            label(" 暦", 3);
+            break;
+        case 35:
+            symbolAt("3", 4 * cell2, 0);
+            break;
+        case 36:
+            symbolAt("4", 5 * cell2, 0);
+            break;
+        case 37:
+            label("設定", 6);
+            break;
+        default:
+            break;  // no such item: an empty text at the corner, nothing visible
+    }
+    if (g.symbol) surface.setFontName(kSymbolFont);
+
+    const int b = roundEven(cell2 * 0.05);
+    if (look == 0) {
+        hyouji(g.x + b, g.y + b, g.text, shadowColour, g.size);
+        hyouji(g.x, g.y, g.text, mainColour, g.size);
+    } else if (look == 1) {
+        hyouji(g.x + b, g.y + b, g.text, mainColour, g.size);
+    }
+
+    // Every other text of the window is printed in the gothic font.
+    surface.setFontName(kGothicFont);
+}
+
 }  // namespace hoshi

@@ -1,0 +1,172 @@
+// The drawn chrome items: where each prints, in which font, size and colours, raised, pressed and
+// erased.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/fakes.h"
+
+namespace hoshi::test {
+namespace {
+
+struct Print {
+    int x, y;
+    double size;
+    Colour colour;
+    const std::string& font;
+    std::string text;
+};
+
+struct ItemRow {
+    const char* name;
+    double width, height;
+    int show, look, code;
+    std::vector<Print> expected;
+};
+
+// 1920 x 1080 pixels: cell2 1906, fontUnit 94, shadow offset b = 95 (95.3), labels at 476
+// (476.5 goes to the even 476) and size 47.
+// 5880 x 4165: cell2 490, fontUnit 24 (23.5 goes to the even 24), b = 24 (24.5 goes to 24).
+// 5280 x 3740: cell2 440, fontUnit 21, b = 22, labels at 110 and size 10 (10.5 goes to the even
+// 10).
+TEST(CaptionButtons, ItemsPrintAtTheirPlacesInBothLooksAndErase) {
+    const Colour fore = 0xFFC0C0, back = 0xC00000;
+    const auto& sym = kSymbolFont;
+    const auto& got = kGothicFont;
+    const ItemRow rows[] = {
+        {"close raised: shadow first, then the glyph",
+         28800,
+         16200,
+         1,
+         0,
+         1,
+         {{26989, 95, 94, kBlack, sym, "r"}, {26894, 0, 94, fore, sym, "r"}}},
+        {"maximise in the normal state shows the maximise box",
+         28800,
+         16200,
+         1,
+         0,
+         2,
+         {{25083, 95, 94, kBlack, sym, "1"}, {24988, 0, 94, fore, sym, "1"}}},
+        {"swatch 13 in its palette colour, whatever the current colours",
+         28800,
+         16200,
+         1,
+         0,
+         13,
+         {{3907, 14389, 94, kBlack, got, "■"}, {3812, 14294, 94, 0x00C0C0, got, "■"}}},
+        {"grip pressed: the glyph alone at the shadow place",
+         28800,
+         16200,
+         1,
+         1,
+         21,
+         {{26989, 14389, 94, fore, sym, "o"}}},
+        {"label erased raised: glyph and shadow in the background",
+         28800,
+         16200,
+         0,
+         0,
+         33,
+         {{3907, 571, 47, back, got, " 針"}, {3812, 476, 47, back, got, " 針"}}},
+        {"label erased pressed: only the shadow place",
+         28800,
+         16200,
+         0,
+         1,
+         37,
+         {{11531, 571, 47, back, got, "設定"}}},
+        {"previous-month arrow on the top edge at full size",
+         28800,
+         16200,
+         1,
+         0,
+         35,
+         {{7719, 95, 94, kBlack, sym, "3"}, {7624, 0, 94, fore, sym, "3"}}},
+        {"next-month arrow pressed", 28800, 16200, 1, 1, 36, {{9625, 95, 94, fore, sym, "4"}}},
+        {"swatch erased in the background colour, not its palette colour",
+         28800,
+         16200,
+         0,
+         0,
+         18,
+         {{13437, 14389, 94, back, got, "■"}, {13342, 14294, 94, back, got, "■"}}},
+        {"any look other than 0 and 1 prints nothing", 28800, 16200, 1, 2, 1, {}},
+        {"a smaller window: grip follows its corner",
+         5280,
+         3740,
+         1,
+         0,
+         21,
+         {{4862, 3322, 21, kBlack, sym, "o"}, {4840, 3300, 21, fore, sym, "o"}}},
+        {"a smaller window: half size goes to even",
+         5280,
+         3740,
+         1,
+         0,
+         31,
+         {{22, 132, 10, kBlack, got, "情報"}, {0, 110, 10, fore, got, "情報"}}},
+        {"shadow offset 24.5 goes to the even 24",
+         5880,
+         4165,
+         1,
+         1,
+         1,
+         {{5414, 24, 24, fore, sym, "r"}}},
+        {"a smaller window: close follows its right edge",
+         5280,
+         3740,
+         1,
+         1,
+         1,
+         {{4862, 22, 21, fore, sym, "r"}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.sizeWindow(row.width, row.height);
+        rig.form.bSyuryou(row.show, row.look, row.code);
+        const auto printed = rig.surface.visiblePrints();
+        ASSERT_EQ(printed.size(), row.expected.size()) << rig.surface.dump();
+        for (std::size_t i = 0; i < printed.size(); ++i) {
+            const auto& p = printed[i];
+            const auto& e = row.expected[i];
+            EXPECT_EQ(p.x, e.x) << p.str();
+            EXPECT_EQ(p.y, e.y) << p.str();
+            EXPECT_EQ(p.size, e.size) << p.str();
+            EXPECT_EQ(p.colour, e.colour) << p.str();
+            EXPECT_EQ(p.font, e.font) << p.str();
+            EXPECT_EQ(p.text, e.text) << p.str();
+        }
+        EXPECT_EQ(rig.surface.state().fontName, kGothicFont);
+    }
+}
+
+TEST(CaptionButtons, MaximiseButtonShowsRestoreOnlyWhileMaximised) {
+    Rig rig;
+    rig.window.forceState(kMaximised);
+    rig.form.syoki();
+    rig.form.bSyuryou(1, 1, 2);
+    rig.window.forceState(kNormal);
+    rig.window.place(0, 0, 28800, 16200);
+    rig.form.bSyuryou(1, 1, 2);
+    const auto printed = rig.surface.visiblePrints();
+    ASSERT_EQ(printed.size(), 2u) << rig.surface.dump();
+    EXPECT_EQ(printed[0].text, "2");
+    EXPECT_EQ(printed[1].text, "1");
+}
+
+TEST(CaptionButtons, UnknownCodesPrintNothingButResetTheFont) {
+    for (int code : {0, 3, 10, 19, 20, 22, 30, 38, 255}) {
+        SCOPED_TRACE(code);
+        Rig rig;
+        rig.sizeWindow(28800, 16200);
+        rig.surface.setFontName(kSymbolFont);
+        rig.form.bSyuryou(1, 0, code);
+        EXPECT_TRUE(rig.surface.visiblePrints().empty()) << rig.surface.dump();
+        EXPECT_EQ(rig.surface.state().fontName, kGothicFont);
+    }
+}
+
+}  // namespace
+}  // namespace hoshi::test

@@ -1,0 +1,501 @@
+// The mouse handlers: zones under the pointer, hover display, the actions of the chrome items,
+// moving and resizing the window, the right-button show-all and the settings pass-through.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fakes.h"
+
+namespace hoshi::test {
+namespace {
+
+// At 1920 x 1080 pixels (28800 x 16200 twips) a strip is cell2 = 1906 twips.
+constexpr double kStrip = 1906;
+constexpr double kTopY = 900;       // inside the top strip
+constexpr double kBottomY = 15500;  // inside the bottom strip
+constexpr double kMiddle = 8000;    // on no item
+
+// The centre of menu slot n (1..7) and of swatch k (0..7).
+double slotX(int n) {
+    return (n - 1) * kStrip + kStrip / 2;
+}
+double swatchX(int k) {
+    return k * kStrip + kStrip / 2;
+}
+
+void hover(Rig& rig, double x, double y, int buttons = 0) {
+    rig.form.onMouseMove(buttons, 0, x, y);
+    rig.form.onMouseMove(buttons, 0, x, y);
+}
+
+void click(Rig& rig, double x, double y) {
+    hover(rig, x, y);
+    rig.form.onMouseDown(kLeftButton, 0, x, y);
+    rig.form.onMouseUp(kLeftButton, 0, x, y);
+}
+
+std::vector<std::string> texts(const std::vector<DrawOp>& ops) {
+    std::vector<std::string> out;
+    for (const auto& op : ops) out.push_back(op.text);
+    return out;
+}
+
+struct ZoneRow {
+    const char* name;
+    double x, y;
+    int zone;
+};
+
+void expectZones(Rig& rig, const std::vector<ZoneRow>& rows) {
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        rig.form.onMouseMove(0, 0, row.x, row.y);
+        EXPECT_EQ(rig.form.chrome.hoverZone, row.zone);
+    }
+}
+
+TEST(MouseZones, StripsCountFromBothEndsOfAFullScreenWindow) {
+    Rig rig;
+    rig.sizeWindow(28800, 16200);
+    expectZones(rig, {
+                         {"top-left corner is the first menu slot", 0, 0, 31},
+                         {"1905.4 rounds down, still slot 1", 1905.4, kTopY, 31},
+                         {"1905.5 rounds to the even 1906, slot 2", 1905.5, kTopY, 32},
+                         {"slot 7, settings", slotX(7), kTopY, 37},
+                         {"top strip column 8 holds nothing", slotX(8), kTopY, 0},
+                         {"past column 8 counts from the right: nothing", slotX(9), kTopY, 0},
+                         {"last twip of the top strip", 28799, 1905, 1},
+                         {"close button starts one strip from the right", 26895, 0, 1},
+                         {"exactly one strip from the right is maximise", 26894, 0, 2},
+                         {"maximise starts two strips from the right", 24989, 0, 2},
+                         {"exactly two strips from the right is nothing", 24988, 0, 0},
+                         {"first row below the top strip", slotX(1), 1906, 0},
+                         {"middle of the window", 14000, kMiddle, 0},
+                         {"bottom strip starts one strip from the bottom", swatchX(0), 14295, 11},
+                         {"exactly one strip from the bottom is nothing", swatchX(0), 14294, 0},
+                         {"last twip, swatch 0", 0, 16199, 11},
+                         {"swatch 7", swatchX(7), kBottomY, 18},
+                         {"bottom strip column 9 holds nothing", swatchX(8), kBottomY, 0},
+                         {"grip in the bottom-right corner", 28799, 16199, 21},
+                         {"left of the grip is nothing", 26894, 16199, 0},
+                         {"grip ends where the top strip would be counted", 28000, 14295, 21},
+                     });
+}
+
+TEST(MouseZones, NarrowWindowCountsTheLeftColumnsFirst) {
+    // 1200 x 900 twips: cell2 100, twelve strips across, so columns 5 to 8 from the left are
+    // also columns -8 to -5 from the right.
+    Rig rig;
+    rig.sizeWindow(1200, 900);
+    ASSERT_EQ(rig.form.geo.cell2, 100);
+    expectZones(rig, {
+                         {"column 8 from the left is swatch 7", 750, 850, 18},
+                         {"column 7 from the left is the settings label", 650, 50, 37},
+                         {"column 8 in the top strip is nothing", 750, 50, 0},
+                         {"column 9 counted from the right is nothing", 850, 850, 0},
+                         {"grip", 1150, 850, 21},
+                         {"close", 1150, 50, 1},
+                         {"maximise", 1050, 50, 2},
+                         {"first row under the top strip, counted from the bottom", 50, 100, 0},
+                         {"bottom strip", 50, 801, 11},
+                     });
+}
+
+TEST(MouseHover, ItemAppearsAtTheSecondMoveAndGoesAtTheFirstMoveOut) {
+    Rig rig;
+    rig.sizeWindow(28800, 16200);
+    const double x = slotX(4);
+
+    rig.form.onMouseMove(0, 0, x, kTopY);
+    EXPECT_TRUE(rig.surface.visiblePrints().empty()) << "the first move only notes the zone";
+
+    rig.surface.reset();
+    rig.form.onMouseMove(0, 0, x + 10, kTopY);
+    auto printed = rig.surface.visiblePrints();
+    ASSERT_EQ(printed.size(), 2u) << rig.surface.dump();
+    EXPECT_EQ(printed[1].text, " 暦");
+    EXPECT_EQ(printed[1].colour, rig.app.curFore);
+    EXPECT_EQ(printed[0].colour, kBlack);
+
+    rig.surface.reset();
+    rig.form.onMouseMove(0, 0, x + 20, kTopY);
+    EXPECT_TRUE(rig.surface.visiblePrints().empty()) << "a drawn item is not drawn again";
+
+    rig.surface.reset();
+    rig.form.onMouseMove(0, 0, slotX(3), kTopY);
+    printed = rig.surface.visiblePrints();
+    ASSERT_EQ(printed.size(), 2u) << rig.surface.dump();
+    EXPECT_EQ(printed[0].text, " 暦") << "moving to the next label erases the old one";
+    EXPECT_EQ(printed[0].colour, rig.app.curBack);
+    EXPECT_EQ(printed[1].colour, rig.app.curBack);
+
+    rig.surface.reset();
+    rig.form.onMouseMove(0, 0, slotX(3), kTopY);
+    printed = rig.surface.visiblePrints();
+    ASSERT_EQ(printed.size(), 2u) << rig.surface.dump();
+    EXPECT_EQ(printed[1].text, " 針");
+    EXPECT_EQ(printed[1].colour, rig.app.curFore);
+}
+
+TEST(MouseHover, RightButtonShowsAllAndHidesAllInOrder) {
+    Rig rig;
+    rig.sizeWindow(28800, 16200);
+    hover(rig, slotX(4), kTopY);
+    ASSERT_EQ(rig.form.chrome.hoverDrawn, 1);
+
+    const std::vector<std::string> order = {"r",    "1",   "■",   "■", "■", "■",
+                                            "■",    "■",   "■",   "■", "o", "情報",
+                                            "文字", " 針", " 暦", "3", "4", "設定"};
+    rig.surface.reset();
+    rig.form.onMouseDown(kRightButton, 0, slotX(4), kTopY);
+    auto printed = rig.surface.visiblePrints();
+    // The item under the pointer goes from raised to pressed first (two erases and one print).
+    ASSERT_EQ(printed.size(), 3u + 2 * order.size()) << rig.surface.dump();
+    printed.erase(printed.begin(), printed.begin() + 3);
+    std::vector<DrawOp> glyphs, shadows;
+    for (std::size_t i = 0; i < printed.size(); i += 2) {
+        shadows.push_back(printed[i]);
+        glyphs.push_back(printed[i + 1]);
+    }
+    EXPECT_EQ(texts(glyphs), order);
+    for (const auto& s : shadows) EXPECT_EQ(s.colour, kBlack) << s.str();
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(glyphs[2 + k].x, k * 1906) << "swatches left to right";
+    EXPECT_EQ(glyphs[10].y, 14294) << "the grip sits in the bottom strip";
+
+    rig.surface.reset();
+    rig.form.onMouseUp(kRightButton, 0, slotX(4), kTopY);
+    printed = rig.surface.visiblePrints();
+    ASSERT_EQ(printed.size(), 2 * order.size()) << rig.surface.dump();
+    glyphs.clear();
+    for (std::size_t i = 1; i < printed.size(); i += 2) glyphs.push_back(printed[i]);
+    EXPECT_EQ(texts(glyphs), order);
+    for (const auto& p : printed) EXPECT_EQ(p.colour, rig.app.curBack) << p.str();
+
+    // The hovered item was erased too, and stays away until something clears hoverDrawn.
+    rig.surface.reset();
+    rig.form.onMouseMove(0, 0, slotX(4), kTopY);
+    EXPECT_TRUE(rig.surface.visiblePrints().empty()) << rig.surface.dump();
+    rig.form.onMouseDown(kLeftButton, 0, slotX(4), kTopY);
+    rig.form.onMouseUp(kLeftButton, 0, slotX(4), kTopY);
+    rig.surface.reset();
+    rig.form.onMouseMove(0, 0, slotX(4), kTopY);
+    ASSERT_EQ(rig.surface.visiblePrints().size(), 2u) << rig.surface.dump();
+}
+
+TEST(MouseActions, PressedLookOnPressAndTheReleaseActsOnTheLastZone) {
+    Rig rig;
+    rig.sizeWindow(28800, 16200);
+    rig.form.tmHenkou(11);
+    rig.form.mach.calShift = 3;
+
+    hover(rig, slotX(7), kTopY);
+    rig.surface.reset();
+    rig.form.onMouseDown(kLeftButton, 0, slotX(7), kTopY);
+    auto printed = rig.surface.visiblePrints();
+    ASSERT_EQ(printed.size(), 3u) << rig.surface.dump();
+    EXPECT_EQ(printed[2].text, "設定");
+    EXPECT_EQ(printed[2].colour, rig.app.curFore);
+    EXPECT_EQ(printed[2].x, 6 * 1906 + 95) << "pressed: at the shadow place";
+
+    hover(rig, slotX(4), kTopY, kLeftButton);
+    rig.form.onMouseUp(kLeftButton, 0, slotX(4), kTopY);
+    EXPECT_EQ(rig.form.mach.mode, 46) << "the calendar, not the settings screen";
+    EXPECT_EQ(rig.form.mach.paintCount, -1);
+    EXPECT_EQ(rig.form.mach.calShift, 0);
+    EXPECT_EQ(rig.form.chrome.hoverDrawn, 0);
+}
+
+struct MenuRow {
+    const char* name;
+    int slot;
+    int mode;
+    int paintCount;  // after the release
+    int calShift;
+    bool rebuilt;  // gamenS cleared the window
+};
+
+TEST(MouseActions, MenuLabelsSwitchScreens) {
+    const MenuRow rows[] = {
+        {"情報: info screen, rebuilt from its first step", 1, 44, -1, 0, false},
+        {"文字: back to the digital clock's own mode", 2, 12, 6, 3, true},
+        {" 針: analog clock", 3, 21, 6, 3, true},
+        {" 暦: calendar at the present month", 4, 46, -1, 0, false},
+        {"設定: settings screen", 7, 50, 5, 3, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.sizeWindow(28800, 16200);
+        rig.form.tmHenkou(46);
+        rig.form.digits.digitalMode = 12;
+        rig.form.mach.calShift = 3;
+        rig.form.mach.paintCount = 5;
+        hover(rig, slotX(row.slot), kTopY);
+        rig.surface.reset();
+        rig.form.onMouseDown(kLeftButton, 0, slotX(row.slot), kTopY);
+        rig.form.onMouseUp(kLeftButton, 0, slotX(row.slot), kTopY);
+        EXPECT_EQ(rig.form.mach.mode, row.mode);
+        EXPECT_EQ(rig.form.mach.paintCount, row.paintCount);
+        EXPECT_EQ(rig.form.mach.calShift, row.calShift);
+        EXPECT_EQ(rig.surface.ofKind(DrawOp::kClear).empty(), !row.rebuilt);
+    }
+}
+
+TEST(MouseActions, CaptionButtonsCloseAndToggleMaximised) {
+    Rig rig;
+    rig.sizeWindow(28800, 16200);
+    click(rig, 26000, kTopY);
+    EXPECT_EQ(rig.window.windowState(), kMaximised);
+    click(rig, 26000, kTopY);
+    EXPECT_EQ(rig.window.windowState(), kNormal);
+    EXPECT_EQ(rig.window.resizeEvents, 2);
+
+    rig.surface.reset();
+    click(rig, 28500, kTopY);
+    EXPECT_TRUE(rig.window.unloaded);
+    EXPECT_EQ(rig.window.unloadCalls, 1);
+    EXPECT_TRUE(rig.store.has("F1", "WindowState")) << "the Unload event stored the window";
+}
+
+struct SwatchRow {
+    const char* name;
+    int k;
+    Colour back, fore;
+};
+
+TEST(MouseActions, SwatchClickChangesBothColoursAndRebuilds) {
+    const SwatchRow rows[] = {
+        {"pair 0 follows the desktop", 0, 0xA56E3A, 0xFFEEBA},
+        {"pair 1 black and grey", 1, 0x000000, 0xC0C0C0},
+        {"pair 7 brick and peach", 7, 0x0040C0, 0xC0E0FF},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.sizeWindow(28800, 16200);
+        rig.form.tmHenkou(21);
+        const auto before = rig.form.mach.paintCount;
+        click(rig, swatchX(row.k), kBottomY);
+        EXPECT_EQ(rig.app.curBack, row.back);
+        EXPECT_EQ(rig.app.curFore, row.fore);
+        EXPECT_EQ(rig.surface.state().back, row.back);
+        EXPECT_EQ(rig.surface.state().fill, row.back);
+        const auto clears = rig.surface.ofKind(DrawOp::kClear);
+        ASSERT_FALSE(clears.empty()) << rig.surface.dump();
+        EXPECT_EQ(clears.back().colour, row.back);
+        EXPECT_EQ(rig.form.mach.paintCount, before + 1);
+        EXPECT_EQ(rig.form.mach.mode, 21);
+    }
+}
+
+struct ShiftRow {
+    const char* name;
+    int slot;  // 5 previous, 6 next
+    const char *year, *month, *era;
+    const char *newYear, *newMonth, *newEra;
+    int calShift;
+};
+
+TEST(MouseMonthShift, ArrowsPageTheCalendarAcrossYearEnds) {
+    const ShiftRow rows[] = {
+        {"next from May", 6, "2002", " 5", "14", "2002", " 6", "14", 1},
+        {"previous from May", 5, "2002", " 5", "14", "2002", " 4", "14", -1},
+        {"next from September reaches two digits", 6, "2002", " 9", "14", "2002", "10", "14", 1},
+        {"next from December", 6, "2002", "12", "14", "2003", " 1", "15", 1},
+        {"previous from January", 5, "2003", " 1", "15", "2002", "12", "14", -1},
+        {"previous from January of 平成 10", 5, "1998", " 1", "10", "1997", "12", " 9", -1},
+        {"next from December of 平成 9", 6, "1997", "12", " 9", "1998", " 1", "10", 1},
+    };
+    for (int mode : {46, 36}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + " in mode " + std::to_string(mode));
+            Rig rig;
+            rig.sizeWindow(28800, 16200);
+            rig.form.tmHenkou(static_cast<std::uint8_t>(mode));
+            auto& t = rig.form.mach.momentTexts;
+            t[0] = row.year;
+            t[1] = row.month;
+            t[6] = row.era;
+            click(rig, slotX(row.slot), kTopY);
+            EXPECT_EQ(t[0], row.newYear);
+            EXPECT_EQ(t[1], row.newMonth);
+            EXPECT_EQ(t[6], row.newEra);
+            EXPECT_EQ(rig.form.mach.calShift, row.calShift);
+            EXPECT_EQ(rig.form.mach.paintCount, -2);
+            EXPECT_EQ(rig.form.mach.mode, mode);
+        }
+    }
+}
+
+TEST(MouseMonthShift, ArrowsDoNothingOutsideTheCalendar) {
+    for (int mode : {0, 10, 11, 12, 21, 31, 34, 44, 50, 51}) {
+        for (int slot : {5, 6}) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + " slot " + std::to_string(slot));
+            Rig rig;
+            rig.sizeWindow(28800, 16200);
+            rig.form.tmHenkou(static_cast<std::uint8_t>(mode));
+            auto& t = rig.form.mach.momentTexts;
+            t[0] = "2002";
+            t[1] = "12";
+            t[6] = "14";
+            rig.form.mach.paintCount = 7;
+            hover(rig, slotX(slot), kTopY);
+            ASSERT_EQ(rig.surface.visiblePrints().size(), 2u) << "drawn on hover everywhere";
+            rig.form.onMouseDown(kLeftButton, 0, slotX(slot), kTopY);
+            rig.form.onMouseUp(kLeftButton, 0, slotX(slot), kTopY);
+            EXPECT_EQ(t[0], "2002");
+            EXPECT_EQ(t[1], "12");
+            EXPECT_EQ(t[6], "14");
+            EXPECT_EQ(rig.form.mach.calShift, 0);
+            EXPECT_EQ(rig.form.mach.paintCount, 7);
+        }
+    }
+}
+
+TEST(MouseMonthShift, OddTextsAreReadWithoutFault) {
+    const char* odd[] = {"",      "   ",         "x", "-", "+3", "99999999999999999999",
+                         "12abc", "\xE5\xB9\xB4"};
+    for (const char* text : odd) {
+        SCOPED_TRACE(text);
+        Rig rig;
+        rig.sizeWindow(28800, 16200);
+        rig.form.tmHenkou(46);
+        auto& t = rig.form.mach.momentTexts;
+        t[0] = text;
+        t[1] = text;
+        t[6] = text;
+        click(rig, slotX(6), kTopY);
+        click(rig, slotX(5), kTopY);
+        EXPECT_EQ(t[1].size(), 2u) << t[1];
+        EXPECT_EQ(rig.form.mach.calShift, 0);
+    }
+    // Text without digits counts as 0, so the next month of such a month is " 1".
+    Rig rig;
+    rig.sizeWindow(28800, 16200);
+    rig.form.tmHenkou(46);
+    rig.form.mach.momentTexts[1] = "x";
+    click(rig, slotX(6), kTopY);
+    EXPECT_EQ(rig.form.mach.momentTexts[1], " 1");
+}
+
+TEST(MouseDrag, BodyDragMovesTheNormalWindowAndTheGripResizesIt) {
+    Rig rig;
+    rig.sizeWindow(6000, 4500);  // cell2 500
+    rig.window.pointer = -1;
+    hover(rig, 3000, 2000);
+    rig.form.onMouseDown(kLeftButton, 0, 3000, 2000);
+    EXPECT_EQ(rig.window.pointer, kPointerMove);
+    rig.form.onMouseMove(kLeftButton, 0, 3300, 1800);
+    EXPECT_EQ(rig.window.top(), 295);
+    EXPECT_EQ(rig.window.left(), 795);
+    // The window has followed the pointer, which is back at the press point in the window.
+    rig.form.onMouseMove(kLeftButton, 0, 3000, 2000);
+    EXPECT_EQ(rig.window.top(), 295);
+    EXPECT_EQ(rig.window.left(), 795);
+    rig.form.onMouseUp(kLeftButton, 0, 3000, 2000);
+    rig.form.onMouseMove(0, 0, 3000, 2000);
+    EXPECT_EQ(rig.window.pointer, kPointerDefault);
+
+    hover(rig, 5800, 4300);
+    rig.form.onMouseDown(kLeftButton, 0, 5800, 4300);
+    EXPECT_EQ(rig.window.pointer, kPointerResize);
+    rig.form.onMouseMove(kLeftButton, 0, 5900, 4400.4);
+    EXPECT_EQ(rig.window.height(), 4600.4);
+    EXPECT_EQ(rig.window.width(), 6100);
+    rig.form.onMouseMove(kLeftButton, 0, 5950, 4420);
+    EXPECT_EQ(rig.window.height(), 4620.4) << "the step is measured from the rounded last point";
+    EXPECT_EQ(rig.window.width(), 6150);
+    EXPECT_EQ(rig.window.top(), 295) << "resizing keeps the corner";
+    EXPECT_EQ(rig.form.geo.cell, 256) << "each step rebuilt the grid for the new width";
+}
+
+TEST(MouseDrag, MaximisedWindowAndChromeItemsDoNotDrag) {
+    {
+        SCOPED_TRACE("maximised");
+        Rig rig;
+        rig.window.forceState(kMaximised);
+        rig.form.syoki();
+        hover(rig, 14000, kMiddle);
+        rig.window.pointer = -1;  // a move without the left button set the default
+        rig.form.onMouseDown(kLeftButton, 0, 14000, kMiddle);
+        rig.form.onMouseMove(kLeftButton, 0, 14500, kMiddle + 500);
+        hover(rig, 28700, 16100, kLeftButton);
+        EXPECT_EQ(rig.window.pointer, -1) << "pointer shape unchanged";
+        EXPECT_EQ(rig.window.windowState(), kMaximised);
+        EXPECT_EQ(rig.window.resizeEvents, 0);
+        rig.window.forceState(kNormal);
+        EXPECT_EQ(rig.window.top(), 495);
+        EXPECT_EQ(rig.window.left(), 495);
+        EXPECT_EQ(rig.window.width(), 6000);
+    }
+    {
+        SCOPED_TRACE("drag from a swatch");
+        Rig rig;
+        rig.sizeWindow(28800, 16200);
+        hover(rig, swatchX(2), kBottomY);
+        rig.form.onMouseDown(kLeftButton, 0, swatchX(2), kBottomY);
+        rig.form.onMouseMove(kLeftButton, 0, swatchX(2) + 300, kBottomY + 200);
+        EXPECT_EQ(rig.window.top(), 495);
+        EXPECT_EQ(rig.window.left(), 495);
+        EXPECT_EQ(rig.window.resizeEvents, 0);
+    }
+}
+
+TEST(MouseDrag, GripStoppedByTheMinimumTurnsIntoAMoveOffTheGrip) {
+    Rig rig;
+    rig.sizeWindow(1250, 950);  // cell2 104
+    hover(rig, 1249, 949);
+    ASSERT_EQ(rig.form.chrome.hoverZone, 21);
+    rig.form.onMouseDown(kLeftButton, 0, 1249, 949);
+
+    // 99 twips up and left: the height would become 851 and the width 1151.
+    rig.form.onMouseMove(kLeftButton, 0, 1150, 850);
+    EXPECT_EQ(rig.window.height(), kMinHeight);
+    EXPECT_EQ(rig.window.width(), kMinWidth);
+    EXPECT_EQ(rig.form.chrome.hoverZone, 21);
+    EXPECT_EQ(rig.window.pointer, kPointerResize);
+
+    // Now two strips from the corner of the smaller window: off the grip, so the window moves by
+    // the travel since the last resize step.
+    rig.form.onMouseMove(kLeftButton, 0, 1100, 800);
+    EXPECT_EQ(rig.form.chrome.hoverZone, 0);
+    EXPECT_EQ(rig.window.pointer, kPointerMove);
+    EXPECT_EQ(rig.window.top(), 445);
+    EXPECT_EQ(rig.window.left(), 445);
+    EXPECT_EQ(rig.window.width(), kMinWidth);
+    EXPECT_EQ(rig.window.height(), kMinHeight);
+}
+
+TEST(MouseSettings, PressesAndReleasesReachTheSettingsScreenInMode51) {
+    // Row 8, column 8 of the grid is the check box of option 7.
+    Rig rig;
+    rig.sizeWindow(28800, 16200);
+    const double x = 2964 + 8 * 953 + 400, y = 8 * 953 + 400;
+    rig.app.options[7] = 1;
+    rig.form.tmHenkou(51);
+    hover(rig, x, y);
+    rig.surface.reset();
+    rig.form.onMouseDown(kLeftButton, 0, x, y);
+    EXPECT_EQ(rig.app.options[7], 0);
+    auto printed = rig.surface.visiblePrints();
+    ASSERT_FALSE(printed.empty()) << rig.surface.dump();
+    EXPECT_EQ(printed.back().text, "■") << "pressed look with the glyph from before the press";
+
+    rig.surface.reset();
+    rig.form.onMouseUp(kLeftButton, 0, x, y);
+    printed = rig.surface.visiblePrints();
+    ASSERT_FALSE(printed.empty()) << rig.surface.dump();
+    EXPECT_EQ(printed.back().text, "□");
+
+    // On another screen the same press and release neither change the option nor draw a box.
+    rig.form.tmHenkou(11);
+    rig.surface.reset();
+    rig.form.onMouseDown(kLeftButton, 0, x, y);
+    rig.form.onMouseUp(kLeftButton, 0, x, y);
+    EXPECT_EQ(rig.app.options[7], 0);
+    EXPECT_TRUE(rig.surface.visiblePrints().empty()) << rig.surface.dump();
+}
+
+}  // namespace
+}  // namespace hoshi::test
