@@ -1,8 +1,230 @@
-// TODO(stub): placeholder until this file is written.
+// The settings screen, drawn on the text grid one character per cell: check boxes for the options,
+// "[決定]" to save them, and a confirmed button that deletes every stored setting and quits.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "app/form1.h"
+#include "base/rounding.h"
+#include "settings/settings_io.h"
 
 namespace hoshi {
-void Form1::setteih() {}
-void Form1::setteim(double, double, int) {}
-void Form1::setteibh(const std::string&, int, int, int) {}
+
+namespace {
+
+constexpr std::uint8_t kAsking = 10;    // unloadAction while the question is shown
+constexpr std::uint8_t kDeleting = 11;  // unloadAction: delete the stored settings at unload
+constexpr std::int16_t kRedraw = -50;   // paintCount that sends mode 51 back to mode 50
+constexpr Colour kShadow = kBlack;
+constexpr int kRaiseOffset = 30;  // twips between the glyph of the normal look and its shadow
+constexpr int kNormalLook = 1;
+constexpr int kPressedLook = 2;
+constexpr int kPress = 2;
+
+const std::string kOn = "■";
+const std::string kOff = "□";
+
+struct RowText {
+    int row;
+    const char* text;
+};
+
+// The spaces are ideographic (U+3000); hyphens and the question mark are half-width.
+constexpr std::array<RowText, 6> kRows = {{
+    {1, "　　　　--　設定　--"},
+    {3, "初期画面　　　文字　　針　　　暦"},
+    {5, "サイズ　　　　標準　　最大化"},
+    {6, "　　　　　　　終了時のサイズを記憶する。"},
+    {8, "色　　　　　　終了時の色を記憶する。"},
+    {11, "　スクリーンセーバー用設定とする"},
+}};
+constexpr RowText kQuestion = {15, "宜しいですか?"};
+
+// Items 1 to 8 are check boxes on option `item`; 9 to 12 are buttons, one cell per character.
+struct Item {
+    int row;
+    int column;         // first cell
+    const char* label;  // buttons only
+};
+constexpr std::array<Item, 13> kItems = {{
+    {0, 0, nullptr},  // items count from 1
+    {3, 8, nullptr},
+    {3, 12, nullptr},
+    {3, 16, nullptr},
+    {5, 8, nullptr},
+    {5, 12, nullptr},
+    {6, 8, nullptr},
+    {8, 8, nullptr},
+    {11, 2, nullptr},
+    {14, 2, "[決定]"},
+    {14, 7, "[レジストリを削除して終了]"},
+    {15, 10, "[はい]"},
+    {15, 14, "[キャンセル]"},
+}};
+constexpr int kFirstButton = 9;
+constexpr int kLastItem = 12;
+
+// The characters of a UTF-8 text, one code point each. A stray byte stands for itself.
+std::vector<std::string> characters(std::string_view text) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t len = lead < 0x80    ? 1
+                          : lead >= 0xF0 ? 4
+                          : lead >= 0xE0 ? 3
+                          : lead >= 0xC0 ? 2
+                                         : 1;
+        if (i + len > text.size()) len = 1;
+        out.emplace_back(text.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
+std::size_t cellsOf(int item) {
+    return item >= kFirstButton ? characters(kItems[item].label).size() : 1;
+}
+
+// Only an edited store can hold an option byte other than 0 and 1. A box shows what the program
+// does with the value: option 8 counts as on when it is not 0 (the command line is read then),
+// every other option only when it is exactly 1. Toggling turns a box that shows on to 0 and one
+// that shows off to 1, which for 0 and 1 is the plain 1 - value.
+bool isOn(int option, std::uint8_t value) {
+    return option == 8 ? value != 0 : value == 1;
+}
+
+}  // namespace
+
+void Form1::setteih() {
+    surface.clear();
+    const double size = roundEven(geo.fontUnit / 2.0);
+    auto printRow = [&](const RowText& row) {
+        const auto chars = characters(row.text);
+        for (std::size_t j = 1; j <= chars.size(); ++j) {
+            hyouji(geo.gridLeft + static_cast<int>(j + 1) * geo.cell,
+                   geo.gridTop + row.row * geo.cell, chars[j - 1], app.curFore, size);
+        }
+    };
+    for (const auto& row : kRows) printRow(row);
+    if (shell.unloadAction == kAsking) printRow(kQuestion);
+
+    const int last = shell.unloadAction == kAsking ? kLastItem : kLastItem - 2;
+    for (int item = 1; item <= last; ++item) {
+        setteim(geo.gridLeft + kItems[item].column * geo.cell,
+                geo.gridTop + kItems[item].row * geo.cell, 1);
+    }
+}
+
+void Form1::setteim(double x, double y, int kind) {
+    // The screen has no grid before the first lay-out; nothing can be hit then.
+    if (geo.cell <= 0) return;
+    const int column = roundEven(x - geo.gridLeft) / geo.cell;
+    const int row = roundEven(y - geo.gridTop) / geo.cell;
+    if (column < 0 || column > 255 || row < 0 || row > 255) return;
+
+    // Cells are matched on row and column together rather than on the key row * 100 + column,
+    // which would let column 108 of row 2 of a very wide window answer as row 3, column 8.
+    int item = 0;
+    for (int i = 1; i <= kLastItem; ++i) {
+        if (i > kLastItem - 2 && shell.unloadAction != kAsking) break;
+        const auto& it = kItems[i];
+        if (row == it.row && column >= it.column &&
+            column < it.column + static_cast<int>(cellsOf(i))) {
+            item = i;
+            break;
+        }
+    }
+    if (item == 0) return;
+
+    const int x0 = geo.gridLeft + kItems[item].column * geo.cell;
+    const int y0 = geo.gridTop + kItems[item].row * geo.cell;
+    auto& options = app.options;
+    auto drawBox = [&](int i, int look) {
+        setteibh(isOn(i, options[i]) ? kOn : kOff, geo.gridLeft + kItems[i].column * geo.cell,
+                 geo.gridTop + kItems[i].row * geo.cell, look);
+    };
+
+    if (item < kFirstButton) {
+        const std::string glyph = isOn(item, options[item]) ? kOn : kOff;
+        if (kind == kPress) {
+            if (item <= 6) {
+                // A radio group: the pressed box goes on and its two partners off.
+                const int base = item <= 3 ? 1 : 4;
+                options[item] = 1;
+                for (int partner : {(item % 3) + base, ((item + 1) % 3) + base}) {
+                    options[partner] = 0;
+                    drawBox(partner, kNormalLook);
+                }
+            } else {
+                options[item] = isOn(item, options[item]) ? 0 : 1;
+                // Acting as a screensaver goes with a maximised start.
+                if (item == 8 && options[8] == 1) {
+                    options[4] = 0;
+                    options[5] = 1;
+                    options[6] = 0;
+                    for (int i = 4; i <= 6; ++i) drawBox(i, kNormalLook);
+                }
+            }
+        }
+        // The press shows the state it found; the release that follows shows the new one.
+        setteibh(glyph, x0, y0, kind);
+        return;
+    }
+
+    if (kind == kPress) {
+        switch (item) {
+            case 9: {
+                SettingsContext ctx{app, store, &window, &surface};
+                if (!settingsIO(2, 2, ctx)) {
+                    // The options could not be kept. Restarting or quitting now would look
+                    // exactly like a successful save, so the screen stays and is drawn again
+                    // from the store: the boxes then show what the next start will really use.
+                    mach.paintCount = kRedraw;
+                    break;
+                }
+                if (app.launchMode == 50 || app.launchMode == 51) {
+                    window.unload();
+                    return;
+                }
+                tmHenkou(0);
+                break;
+            }
+            case 10:
+                mach.paintCount = kRedraw;
+                shell.unloadAction = kAsking;
+                break;
+            case 11:
+                shell.unloadAction = kDeleting;
+                window.unload();
+                return;
+            case 12:
+                mach.paintCount = kRedraw;
+                shell.unloadAction = 0;
+                break;
+            default:
+                break;
+        }
+    }
+    setteibh(kItems[item].label, x0, y0, kind);
+}
+
+void Form1::setteibh(const std::string& text, int x0, int y0, int look) {
+    const double size = roundEven(geo.fontUnit / 2.0);
+    const auto chars = characters(text);
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const int x = x0 + static_cast<int>(i) * geo.cell;
+        // The outline in the background colour over an interior in the fill colour (which the
+        // window keeps equal to it) clears the cell.
+        surface.box(x, y0, geo.cell, geo.cell, app.curBack);
+        if (look == kNormalLook) {
+            hyouji(x, y0, chars[i], kShadow, size);
+            hyouji(x - kRaiseOffset, y0 - kRaiseOffset, chars[i], app.curFore, size);
+        } else if (look == kPressedLook) {
+            hyouji(x, y0, chars[i], app.curFore, size);
+        }
+    }
+}
+
 }  // namespace hoshi
