@@ -13,19 +13,29 @@ constexpr std::array<const char*, 7> kWeekdays = {"日", "月", "火", "水", "�
 
 std::string momentText(int i, const LocalTime& now) {
     switch (i) {
-        case 0: return std::to_string(now.year);
-        case 1: return pad2(now.month);
-        case 2: return pad2(now.day);
-        case 3: return pad2(now.hour);
-        case 4: return pad2(now.minute);
-        case 5: return pad2(now.second);
-        case 6: return pad2(now.year - 1988);  // 平成, counted from 1989 = 1, with no later era
+        case 0:
+            return std::to_string(now.year);
+        case 1:
+            return pad2(now.month);
+        case 2:
+            return pad2(now.day);
+        case 3:
+            return pad2(now.hour);
+        case 4:
+            return pad2(now.minute);
+        case 5:
+            return pad2(now.second);
+        case 6:
+            return pad2(now.year - 1988);  // 平成, counted from 1989 = 1, with no later era
         case 7:
             // A weekday outside 1..7 is a clock fault; show nothing rather than read past the list.
             return now.weekday >= 1 && now.weekday <= 7 ? kWeekdays[now.weekday - 1] : "";
-        case 8: return now.hour / 12 + 1 == 1 ? "午前" : "午後";
-        case 9: return pad2(now.hour % 12);
-        default: return {};
+        case 8:
+            return now.hour / 12 + 1 == 1 ? "午前" : "午後";
+        case 9:
+            return pad2(now.hour % 12);
+        default:
+            return {};
     }
 }
 

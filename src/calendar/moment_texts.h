@@ -16,6 +16,7 @@ struct LocalTime {
 };
 
 // i 0..9: year, month, day, hour, minute, second, era year, weekday, 午前/午後, 12-hour hour.
+// Any other index, and index 7 for a weekday outside 1..7, give the empty text.
 std::string momentText(int i, const LocalTime& now);
 
 }  // namespace hoshi
