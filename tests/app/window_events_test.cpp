@@ -56,7 +56,7 @@ TEST(WindowEvents, ResizeKeepsTheMinimumSizeAndRestartsTheTimer) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Rig rig;
-        rig.sizeWindow(6000, 4500);
+        rig.sizeWindow(7000, 5000);
         rig.form.tmHenkou(46);
         rig.window.setWidth(row.width);
         rig.window.setHeight(row.height);
