@@ -37,8 +37,8 @@ constexpr int yearLength(int year) {
     return 365 + leap(year);
 }
 
-// The days before 1 January of year y + 1, counted from the start of year 1 of the same scale.
-constexpr int daysBeforeYearAfter(int y) {
+// The days of the years 1 to y of whichever count of years y belongs to.
+constexpr int daysThroughYear(int y) {
     return 365 * y + y / 4 - y / 100 + y / 400;
 }
 
@@ -54,7 +54,7 @@ bool validDate(int year, int month, int day) {
 
 constexpr int uncheckedSerial(int year, int month, int day) {
     const int b = year + 4799;
-    int s = daysBeforeYearAfter(b);
+    int s = daysThroughYear(b);
     for (int i = 1; i < month; ++i) s += monthLength(year, i);
     return s + day - kSerialOffset;
 }
@@ -95,7 +95,7 @@ int dateFromSerial(int serial, int& month, int& day) {
     // which is what limits the exact range to kLastYear.
     auto y = static_cast<std::int16_t>(a / 366);
     const int c = y - 1;
-    auto d = static_cast<std::int16_t>(a - daysBeforeYearAfter(c));
+    auto d = static_cast<std::int16_t>(a - daysThroughYear(c));
     // Whole years are stepped over first, as many at once as certainly lie behind the day (no year
     // is longer than 366 days). That is the month walk taken a year at a time; it lands on the same
     // date in a handful of steps instead of several hundred.
@@ -103,7 +103,7 @@ int dateFromSerial(int serial, int& month, int& day) {
         const int years = (d - 1) / 366;
         int skipped = 0;
         if (years > 0) {
-            skipped = daysBeforeYearAfter(y + years - 1) - daysBeforeYearAfter(y - 1);
+            skipped = daysThroughYear(y + years - 1) - daysThroughYear(y - 1);
         } else if (d > yearLength(y)) {
             skipped = yearLength(y);  // the 366th day of a common year
         } else {
