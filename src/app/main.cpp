@@ -1,2 +1,47 @@
-// TODO(stub): Main, until the Qt layer is written.
-int main() { return 0; }
+// Main: one copy at a time, the options and the command line decide, then the clock window runs
+// until it is unloaded.
+#include <QApplication>
+#include <QString>
+#include <QStringList>
+
+#include "app/form1.h"
+#include "app/launch.h"
+#include "platform/qt/clock_window.h"
+#include "platform/qt/qt_clock.h"
+#include "platform/qt/qt_launch_services.h"
+#include "platform/qt/qt_settings_store.h"
+#include "platform/qt/qt_timer.h"
+
+int main(int argc, char** argv) {
+    QApplication qtApp(argc, argv);
+
+    // What follows the program's name, as one text; QApplication has taken out its own options.
+    QStringList words;
+    for (int i = 1; i < argc; ++i) words << QString::fromLocal8Bit(argv[i]);
+    const std::string args = words.join(QLatin1Char(' ')).toStdString();
+
+    hoshi::AppState app;
+    hoshi::QtInstanceLock lock;
+    hoshi::QtSettingsStore store;
+    hoshi::QtMessageBox box;
+    const hoshi::LaunchOutcome outcome = hoshi::prepareLaunch(app, lock, store, box, args);
+    if (outcome != hoshi::LaunchOutcome::kShowWindow) return 0;
+
+    hoshi::ClockWindow window;
+    hoshi::QtTimer timer;
+    hoshi::QtClock clock;
+    hoshi::Form1 form(app, window.surface(), window, timer, clock, store);
+    window.attach(&form);
+    timer.onTick = [&] {
+        form.onTimer();
+        window.flush();
+    };
+
+    // Load applies the stored state, bounds and colours before the window is first seen.
+    form.onLoad();
+    if (window.unloadDone()) return 0;
+    window.showAsRequested();
+    const int rc = qtApp.exec();
+    window.finish();
+    return rc;
+}

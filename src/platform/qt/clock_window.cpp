@@ -1,0 +1,476 @@
+// The frameless clock window: backing-image painting, event dispatch to Form1, and a model of
+// its placement that the core can read back the moment it has written it.
+#include "platform/qt/clock_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QScreen>
+#include <QWindow>
+
+#include "app/form1.h"
+#include "base/rounding.h"
+#include "settings/settings_io.h"
+
+#if __has_include(<xcb/xcb.h>)
+#include <dlfcn.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#define HOSHI_HAVE_XCB 1
+#endif
+
+namespace hoshi {
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440;
+
+int buttonOf(Qt::MouseButton b) {
+    return b == Qt::LeftButton ? kLeftButton : b == Qt::RightButton ? kRightButton : 0;
+}
+
+int buttonsOf(Qt::MouseButtons b) {
+    return ((b & Qt::LeftButton) ? kLeftButton : 0) | ((b & Qt::RightButton) ? kRightButton : 0);
+}
+
+// Shift 1, Ctrl 2, Alt 4, as the mouse handlers count them.
+int shiftOf(Qt::KeyboardModifiers m) {
+    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) |
+           ((m & Qt::AltModifier) ? 4 : 0);
+}
+
+// Keeps the window off the task bar on X11. The state has to be on the window before it is
+// mapped; Qt merges the states it sets itself at show time with the ones already there. The
+// xcb calls are taken from the copy of libxcb that Qt's platform plugin has loaded, so the
+// program needs no library of its own for them.
+void keepOffTaskBar(QWidget& w) {
+#ifdef HOSHI_HAVE_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    void* lib = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (!lib) return;
+    using InternAtom =
+        xcb_intern_atom_cookie_t (*)(xcb_connection_t*, uint8_t, uint16_t, const char*);
+    using InternAtomReply =
+        xcb_intern_atom_reply_t* (*)(xcb_connection_t*, xcb_intern_atom_cookie_t,
+                                     xcb_generic_error_t**);
+    using ChangeProperty =
+        xcb_void_cookie_t (*)(xcb_connection_t*, uint8_t, xcb_window_t, xcb_atom_t, xcb_atom_t,
+                              uint8_t, uint32_t, const void*);
+    using Flush = int (*)(xcb_connection_t*);
+    auto internAtom = reinterpret_cast<InternAtom>(dlsym(lib, "xcb_intern_atom"));
+    auto internAtomReply = reinterpret_cast<InternAtomReply>(dlsym(lib, "xcb_intern_atom_reply"));
+    auto changeProperty = reinterpret_cast<ChangeProperty>(dlsym(lib, "xcb_change_property"));
+    auto flush = reinterpret_cast<Flush>(dlsym(lib, "xcb_flush"));
+    if (internAtom && internAtomReply && changeProperty && flush) {
+        xcb_connection_t* c = x11->connection();
+        auto atom = [&](const char* name) -> xcb_atom_t {
+            const auto cookie = internAtom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
+            xcb_intern_atom_reply_t* reply = internAtomReply(c, cookie, nullptr);
+            if (!reply) return XCB_ATOM_NONE;
+            const xcb_atom_t a = reply->atom;
+            std::free(reply);
+            return a;
+        };
+        const xcb_atom_t state = atom("_NET_WM_STATE");
+        const xcb_atom_t skip = atom("_NET_WM_STATE_SKIP_TASKBAR");
+        if (state != XCB_ATOM_NONE && skip != XCB_ATOM_NONE) {
+            changeProperty(c, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(w.winId()), state,
+                           XCB_ATOM_ATOM, 32, 1, &skip);
+            flush(c);
+        }
+    }
+    dlclose(lib);
+#else
+    (void)w;
+#endif
+}
+
+}  // namespace
+
+ClockWindow::ClockWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+    wayland_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    setWindowTitle(QString::fromStdString(kAppName));
+    // Every pixel comes from the backing image; there is nothing for Qt to clear first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);  // the chrome appears under a resting pointer, no button held
+    setFocusPolicy(Qt::StrongFocus);
+    updateScale();
+    winId();  // the native window, so that it can carry the task-bar state before it is shown
+    if (QWindow* w = windowHandle()) {
+        w->installEventFilter(this);
+        connect(w, &QWindow::screenChanged, this, [this] {
+            updateScale();
+            surface_.resize(devicePixels());
+            dispatchResize();
+        });
+    }
+    keepOffTaskBar(*this);
+}
+
+ClockWindow::~ClockWindow() = default;
+
+bool ClockWindow::placesItself() const {
+    return !wayland_;
+}
+
+bool ClockWindow::live() const {
+    return shown_ && !closing_ && state_ == kNormal;
+}
+
+double ClockWindow::logicalDpi() const {
+    const QScreen* s = screen();
+    const double dpi = s ? s->logicalDotsPerInch() : 96;
+    return dpi > 0 ? dpi : 96;
+}
+
+int ClockWindow::toLogical(double twips) const {
+    return roundEven(twips * logicalDpi() / kTwipsPerInch);
+}
+
+double ClockWindow::toTwips(double logicalPixels) const {
+    return logicalPixels * kTwipsPerInch / logicalDpi();
+}
+
+QRect ClockWindow::normalPixels() const {
+    return QRect(toLogical(left_), toLogical(top_), toLogical(width_), toLogical(height_));
+}
+
+QRect ClockWindow::maximisedPixels() const {
+    if (shown_) return geometry();
+    // Not shown yet: the area that a maximised window will take.
+    const QScreen* s = screen();
+    return s ? s->availableGeometry() : normalPixels();
+}
+
+QSize ClockWindow::devicePixels() const {
+    const double dpr = devicePixelRatioF();
+    return QSize(roundEven(QWidget::width() * dpr), roundEven(QWidget::height() * dpr));
+}
+
+void ClockWindow::updateScale() {
+    surface_.setScale(logicalDpi(), devicePixelRatioF());
+    const QSize minimum(toLogical(kMinWidth), toLogical(kMinHeight));
+    if (minimumSize() != minimum) setMinimumSize(minimum);
+}
+
+double ClockWindow::top() const {
+    return state_ == kMaximised ? toTwips(maximisedPixels().y()) : top_;
+}
+double ClockWindow::left() const {
+    return state_ == kMaximised ? toTwips(maximisedPixels().x()) : left_;
+}
+double ClockWindow::width() const {
+    return state_ == kMaximised ? toTwips(maximisedPixels().width()) : width_;
+}
+double ClockWindow::height() const {
+    return state_ == kMaximised ? toTwips(maximisedPixels().height()) : height_;
+}
+
+void ClockWindow::applyNormalGeometry() {
+    ownGeometry_ = true;
+    if (placesItself())
+        setGeometry(normalPixels());
+    else
+        resize(normalPixels().size());  // where the window sits is the compositor's matter
+    ownGeometry_ = false;
+}
+
+void ClockWindow::setTop(double twips) {
+    if (twips == top_) return;
+    top_ = twips;
+    if (!live()) return;
+    if (placesItself()) {
+        applyNormalGeometry();
+    } else if (leftHeld_ && !systemMoveStarted_ && windowHandle()) {
+        // The compositor moves the window itself, once asked, for the rest of the drag.
+        systemMoveStarted_ = true;
+        windowHandle()->startSystemMove();
+    }
+}
+
+void ClockWindow::setLeft(double twips) {
+    if (twips == left_) return;
+    left_ = twips;
+    if (!live()) return;
+    if (placesItself()) {
+        applyNormalGeometry();
+    } else if (leftHeld_ && !systemMoveStarted_ && windowHandle()) {
+        systemMoveStarted_ = true;
+        windowHandle()->startSystemMove();
+    }
+}
+
+void ClockWindow::setWidth(double twips) {
+    if (twips == width_) return;
+    width_ = twips;
+    if (!live()) return;
+    // A change from within Resize is the minimum-size rule, never the user's drag.
+    if (!placesItself() && leftHeld_ && resizeDepth_ == 0) {
+        if (!systemResizeStarted_ && windowHandle()) {
+            systemResizeStarted_ = true;
+            windowHandle()->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+        }
+    } else {
+        applyNormalGeometry();
+    }
+    dispatchResize();
+}
+
+void ClockWindow::setHeight(double twips) {
+    if (twips == height_) return;
+    height_ = twips;
+    if (!live()) return;
+    if (!placesItself() && leftHeld_ && resizeDepth_ == 0) {
+        if (!systemResizeStarted_ && windowHandle()) {
+            systemResizeStarted_ = true;
+            windowHandle()->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+        }
+    } else {
+        applyNormalGeometry();
+    }
+    dispatchResize();
+}
+
+void ClockWindow::setWindowState(int state) {
+    if (state < kNormal || state > kMaximised || state == state_) return;
+    state_ = state;
+    // Before show() the state is only remembered; while closing, the window stays as it is and
+    // only the answers change, so that Unload can store the normal bounds.
+    if (!shown_ || closing_) return;
+    ownGeometry_ = true;
+    switch (state) {
+        case kNormal:
+            QWidget::setWindowState(Qt::WindowNoState);
+            if (placesItself())
+                setGeometry(normalPixels());
+            else
+                resize(normalPixels().size());
+            break;
+        case kMinimised:
+            QWidget::setWindowState(Qt::WindowMinimized);
+            break;
+        default:
+            QWidget::setWindowState(Qt::WindowMaximized);
+            break;
+    }
+    ownGeometry_ = false;
+    surface_.resize(devicePixels());
+    dispatchResize();
+}
+
+void ClockWindow::setMousePointer(int pointer) {
+    const Qt::CursorShape shape = pointer == kPointerMove     ? Qt::SizeAllCursor
+                                  : pointer == kPointerResize ? Qt::SizeFDiagCursor
+                                                              : Qt::ArrowCursor;
+    if (cursor().shape() != shape) setCursor(shape);
+}
+
+void ClockWindow::unload() {
+    close();
+}
+
+bool ClockWindow::detachInputMethod() {
+    const bool was = testAttribute(Qt::WA_InputMethodEnabled);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    return was;
+}
+
+bool ClockWindow::attachInputMethod(bool saved) {
+    const bool was = testAttribute(Qt::WA_InputMethodEnabled);
+    setAttribute(Qt::WA_InputMethodEnabled, saved);
+    return was;
+}
+
+Colour ClockWindow::desktopColour() const {
+    // Linux desktops have no system colour for the desktop; the window colour of the
+    // application palette (what the platform theme gives Qt) is the nearest thing that follows
+    // the user's choice of theme.
+    return fromQColor(QGuiApplication::palette().color(QPalette::Window));
+}
+
+void ClockWindow::showAsRequested() {
+    shown_ = true;
+    updateScale();
+    applyNormalGeometry();  // Qt keeps it as the normal geometry of a maximised window
+    surface_.resize(devicePixels());
+    switch (state_) {
+        case kMaximised:
+            showMaximized();
+            break;
+        case kMinimised:
+            showMinimized();
+            break;
+        default:
+            show();
+            break;
+    }
+    if (state_ != kMinimised) activateWindow();  // Escape must reach the clock at once
+}
+
+void ClockWindow::flush() {
+    const QRect dirty = surface_.takeDirty();
+    if (dirty.isEmpty()) return;
+    // The smallest widget rectangle that covers the device pixels drawn.
+    const double dpr = surface_.devicePixelRatio();
+    update(QRectF(dirty.x() / dpr, dirty.y() / dpr, dirty.width() / dpr, dirty.height() / dpr)
+               .toAlignedRect());
+}
+
+void ClockWindow::finish() {
+    if (unloadDone_) return;
+    closing_ = true;
+    unloadDone_ = true;
+    if (form_) form_->onUnload();
+}
+
+void ClockWindow::dispatchResize() {
+    if (!form_ || !shown_ || closing_) return;
+    // Resize sets the minimum size through the setters, which would raise Resize inside
+    // Resize; run those once more after the handler instead of nesting them.
+    if (resizeDepth_ > 0) {
+        resizePending_ = true;
+        return;
+    }
+    ++resizeDepth_;
+    int rounds = 0;
+    do {
+        resizePending_ = false;
+        form_->onResize();
+    } while (resizePending_ && ++rounds < 4);
+    --resizeDepth_;
+    flush();
+}
+
+void ClockWindow::adoptRealGeometry() {
+    if (state_ != kNormal || closing_ || QWidget::isMaximized() || QWidget::isMinimized()) return;
+    // While the user drags, the window system still answers the requests of earlier steps;
+    // taking those answers would throw the window back under the pointer. Once the compositor
+    // has taken over the drag, its answers are all there is to know.
+    if (leftHeld_ && !systemMoveStarted_ && !systemResizeStarted_) return;
+    const QRect g = geometry();
+    if (g.width() != toLogical(width_)) width_ = toTwips(g.width());
+    if (g.height() != toLogical(height_)) height_ = toTwips(g.height());
+    if (placesItself()) {
+        if (g.x() != toLogical(left_)) left_ = toTwips(g.x());
+        if (g.y() != toLogical(top_)) top_ = toTwips(g.y());
+    }
+}
+
+void ClockWindow::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    const double dpr = surface_.devicePixelRatio();
+    for (const QRect& r : e->region()) {
+        const QRectF source(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+        p.drawImage(QRectF(r), surface_.image(), source);
+    }
+}
+
+void ClockWindow::resizeEvent(QResizeEvent*) {
+    updateScale();
+    surface_.resize(devicePixels());
+    if (ownGeometry_ || !shown_) return;  // the setter raises Resize itself
+    adoptRealGeometry();
+    dispatchResize();
+}
+
+void ClockWindow::moveEvent(QMoveEvent*) {
+    if (!ownGeometry_ && shown_) adoptRealGeometry();
+}
+
+void ClockWindow::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange || !shown_ || closing_) return;
+    // The window manager changed the state; our own changes arrive here already modelled.
+    const int real = QWidget::isMinimized()                                ? kMinimised
+                     : (QWidget::isMaximized() || QWidget::isFullScreen()) ? kMaximised
+                                                                           : kNormal;
+    if (real == state_) return;
+    const bool minimisedChanged = (real == kMinimised) != (state_ == kMinimised);
+    state_ = real;
+    adoptRealGeometry();
+    // Minimising or restoring keeps the size, so no resize event tells the core about it.
+    if (minimisedChanged) dispatchResize();
+}
+
+void ClockWindow::closeEvent(QCloseEvent* e) {
+    closing_ = true;
+    if (!unloadDone_) {
+        unloadDone_ = true;
+        if (form_) form_->onUnload();
+    }
+    e->accept();  // unloading is never cancelled
+}
+
+void ClockWindow::keyPressEvent(QKeyEvent* e) {
+    if (!form_ || closing_) return;
+    form_->onKeyDown(e->key() == Qt::Key_Escape ? kEscapeKey : e->key());
+    flush();
+}
+
+void ClockWindow::mouseAt(QMouseEvent* e, double& x, double& y) const {
+    if (live() && placesItself()) {
+        // Measured from where the window was asked to be, not from where the window system has
+        // got it to so far: a drag moves the window by the pointer's offset from the press, and
+        // counting from a window that lags behind would add each step twice.
+        const QPointF g = e->globalPosition();
+        x = toTwips(g.x() - toLogical(left_));
+        y = toTwips(g.y() - toLogical(top_));
+    } else {
+        x = toTwips(e->position().x());
+        y = toTwips(e->position().y());
+    }
+}
+
+void ClockWindow::mousePressEvent(QMouseEvent* e) {
+    const int button = buttonOf(e->button());
+    if (!form_ || closing_ || button == 0) return;
+    if (button == kLeftButton) {
+        leftHeld_ = true;
+        systemMoveStarted_ = false;
+        systemResizeStarted_ = false;
+    }
+    double x = 0, y = 0;
+    mouseAt(e, x, y);
+    form_->onMouseDown(button, shiftOf(e->modifiers()), x, y);
+    flush();
+}
+
+void ClockWindow::mouseMoveEvent(QMouseEvent* e) {
+    if (!form_ || closing_) return;
+    double x = 0, y = 0;
+    mouseAt(e, x, y);
+    form_->onMouseMove(buttonsOf(e->buttons()), shiftOf(e->modifiers()), x, y);
+    flush();
+}
+
+void ClockWindow::mouseReleaseEvent(QMouseEvent* e) {
+    const int button = buttonOf(e->button());
+    if (!form_ || closing_ || button == 0) return;
+    double x = 0, y = 0;
+    mouseAt(e, x, y);
+    if (button == kLeftButton) {
+        leftHeld_ = false;
+        adoptRealGeometry();  // what the window system made of the drag
+    }
+    form_->onMouseUp(button, shiftOf(e->modifiers()), x, y);
+    flush();
+}
+
+bool ClockWindow::eventFilter(QObject* watched, QEvent* e) {
+    // Only the window system's exposes count as Paint; the program's own repaints of the
+    // region it drew arrive as update requests and are not counted.
+    if (e->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed() &&
+        form_ && !closing_)
+        form_->onPaint();
+    return QWidget::eventFilter(watched, e);
+}
+
+}  // namespace hoshi

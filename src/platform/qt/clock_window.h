@@ -1,0 +1,95 @@
+// Form1's real window: a frameless top-level widget that shows the backing image, turns Qt's
+// events into Form1's handlers, and answers the core's questions about placement in twips.
+#pragma once
+
+#include <QWidget>
+
+#include "platform/qt/qt_surface.h"
+#include "platform/window_host.h"
+
+namespace hoshi {
+
+class Form1;
+
+class ClockWindow : public QWidget, public WindowHost {
+    Q_OBJECT
+public:
+    ClockWindow();
+    ~ClockWindow() override;
+
+    QtSurface& surface() { return surface_; }
+    // The handlers that receive the window's events; none are called before this.
+    void attach(Form1* form) { form_ = form; }
+    // Shows the window in the state and at the bounds asked for so far.
+    void showAsRequested();
+    // Lets the window show what was drawn since the last call, and only that.
+    void flush();
+    // Runs Unload if the window has not closed yet (the event loop ended some other way).
+    void finish();
+    bool unloadDone() const { return unloadDone_; }
+
+    // WindowHost. These hide QWidget's functions of the same names; the code of this class says
+    // QWidget:: where it means the widget's own.
+    double top() const override;
+    double left() const override;
+    double width() const override;
+    double height() const override;
+    void setTop(double twips) override;
+    void setLeft(double twips) override;
+    void setWidth(double twips) override;
+    void setHeight(double twips) override;
+    int windowState() const override { return state_; }
+    void setWindowState(int state) override;
+    void setMousePointer(int pointer) override;
+    void unload() override;
+    bool detachInputMethod() override;
+    bool attachInputMethod(bool saved) override;
+    Colour desktopColour() const override;
+
+    double logicalDpi() const;
+    int toLogical(double twips) const;
+    double toTwips(double logicalPixels) const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    bool placesItself() const;  // the window system lets the program place its window
+    bool live() const;          // shown, in the normal state and not closing
+    QRect normalPixels() const;
+    QRect maximisedPixels() const;
+    QSize devicePixels() const;
+    void updateScale();
+    void applyNormalGeometry();
+    void adoptRealGeometry();
+    void dispatchResize();
+    void mouseAt(QMouseEvent* e, double& x, double& y) const;
+
+    Form1* form_ = nullptr;
+    QtSurface surface_;
+    bool wayland_ = false;
+    bool shown_ = false;
+    bool closing_ = false;
+    bool unloadDone_ = false;
+    // The window as the core set it: the state, and the normal bounds in twips. Reads answer
+    // from here at once, as the window system may take its time to follow.
+    int state_ = kMaximised;
+    double top_ = 495, left_ = 495, width_ = 6000, height_ = 4500;
+    bool ownGeometry_ = false;  // a geometry change of our own making is under way
+    int resizeDepth_ = 0;
+    bool resizePending_ = false;
+    bool leftHeld_ = false;  // a left-button drag is under way
+    bool systemMoveStarted_ = false;
+    bool systemResizeStarted_ = false;
+};
+
+}  // namespace hoshi

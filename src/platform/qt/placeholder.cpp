@@ -1,1 +1,0 @@
-// TODO(stub): placeholder until the Qt layer is written.

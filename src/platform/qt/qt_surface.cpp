@@ -1,0 +1,249 @@
+// The backing image of the window and every drawing operation of the screens on it.
+#include "platform/qt/qt_surface.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QPolygon>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+
+#include "base/rounding.h"
+
+namespace hoshi {
+
+namespace {
+
+// The window font and the Japanese gothic faces that stand in for it where it is missing.
+const QStringList kGothicFamilies = {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
+                                     QStringLiteral("IPAGothic"),
+                                     QStringLiteral("Noto Sans Mono CJK JP")};
+
+constexpr double kTwipsPerInch = 1440;
+constexpr double kPointsPerInch = 72;
+
+}  // namespace
+
+QColor toQColor(Colour c) {
+    return QColor(redOf(c), greenOf(c), blueOf(c));
+}
+
+Colour fromQColor(const QColor& c) {
+    return rgbColour(c.red(), c.green(), c.blue());
+}
+
+QtSurface::QtSurface(QSize devicePixels, double logicalDpi, double devicePixelRatio)
+    : image_(devicePixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32),
+      dpi_(logicalDpi),
+      dpr_(devicePixelRatio) {
+    image_.fill(toQColor(state_.back));
+    dirty_ = image_.rect();
+}
+
+void QtSurface::setScale(double logicalDpi, double devicePixelRatio) {
+    if (logicalDpi > 0) dpi_ = logicalDpi;
+    if (devicePixelRatio > 0) dpr_ = devicePixelRatio;
+}
+
+void QtSurface::resize(QSize devicePixels) {
+    devicePixels = devicePixels.expandedTo(QSize(1, 1));
+    if (devicePixels == image_.size()) return;
+    QImage next(devicePixels, QImage::Format_RGB32);
+    next.fill(toQColor(state_.back));
+    {
+        QPainter p(&next);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, image_);
+    }
+    image_ = std::move(next);
+    dirty_ = image_.rect();
+}
+
+QRect QtSurface::takeDirty() {
+    QRect r = dirty_ & image_.rect();
+    dirty_ = QRect();
+    return r;
+}
+
+int QtSurface::toDevice(double twips) const {
+    return roundEven(twips * dpr_ * dpi_ / kTwipsPerInch);
+}
+
+int QtSurface::fontPixels(double points) const {
+    return std::max(1, roundEven(points * dpi_ / kPointsPerInch * dpr_));
+}
+
+int QtSurface::devicePen() const {
+    return std::max(1, roundEven(state_.penWidth * dpr_));
+}
+
+QRect QtSurface::deviceRect(int x, int y, int width, int height) const {
+    // Both corners are part of the box, as with the line that draws its outline.
+    const int x0 = toDevice(x), x1 = toDevice(static_cast<double>(x) + width);
+    const int y0 = toDevice(y), y1 = toDevice(static_cast<double>(y) + height);
+    return QRect(QPoint(std::min(x0, x1), std::min(y0, y1)),
+                 QPoint(std::max(x0, x1), std::max(y0, y1)));
+}
+
+void QtSurface::markDirty(const QRect& r) {
+    dirty_ |= r;
+}
+
+const QtSurface::FontEntry& QtSurface::fontFor(const std::string& name, int pixels, bool bold) {
+    const auto key = std::make_tuple(name, pixels, bold);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    QFont font;
+    QStringList families = kGothicFamilies;
+    if (name != kGothicFont) families.prepend(QString::fromStdString(name));
+    font.setFamilies(families);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    // The screens erase a text by printing it again in the background colour; that only leaves
+    // nothing behind when every pixel of a glyph is either fully ink or fully untouched.
+    font.setStyleStrategy(QFont::NoAntialias);
+    return fonts_.emplace(key, FontEntry{font, QFontMetrics(font)}).first->second;
+}
+
+void QtSurface::clear() {
+    image_.fill(toQColor(state_.back));
+    setPen(0, 0);
+    dirty_ = image_.rect();
+}
+
+void QtSurface::print(const std::string& utf8) {
+    if (utf8.empty()) return;
+    const int x = toDevice(state_.penX);
+    const int y = toDevice(state_.penY);
+    const int pixels = fontPixels(state_.fontSize);
+    QPainter p(&image_);
+    if (state_.fontName == kSymbolFont) {
+        // The chrome's symbols are drawn here, one em square per character, as the symbol font
+        // would lay them out side by side.
+        for (std::size_t i = 0; i < utf8.size(); ++i)
+            drawSymbol(p, utf8[i], x + static_cast<int>(i) * pixels, y, pixels,
+                       toQColor(state_.fore));
+        return;
+    }
+    const FontEntry& f = fontFor(state_.fontName, pixels, state_.fontBold);
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    p.setFont(f.font);
+    p.setPen(toQColor(state_.fore));
+    const int baseline = y + f.metrics.ascent();
+    p.drawText(QPoint(x, baseline), text);
+    const QRect advance(x, y, f.metrics.horizontalAdvance(text), f.metrics.height());
+    markDirty(
+        (advance | f.metrics.boundingRect(text).translated(x, baseline)).adjusted(-2, -2, 2, 2));
+}
+
+void QtSurface::drawSymbol(QPainter& p, char glyph, int x, int y, int em, const QColor& colour) {
+    const int t = std::max(1, roundEven(em / 12.0));  // stroke width
+    auto at = [em](double f) { return roundEven(f * em); };
+    // A box outline as the caption buttons show it: a heavier top edge, like a title bar.
+    auto frame = [&](double l, double tp, double r, double b) {
+        const int x0 = x + at(l), x1 = x + at(r), y0 = y + at(tp), y1 = y + at(b);
+        p.fillRect(QRect(x0, y0, x1 - x0 + 1, 2 * t), colour);
+        p.fillRect(QRect(x0, y1 - t + 1, x1 - x0 + 1, t), colour);
+        p.fillRect(QRect(x0, y0, t, y1 - y0 + 1), colour);
+        p.fillRect(QRect(x1 - t + 1, y0, t, y1 - y0 + 1), colour);
+    };
+    auto stroke = [&](double x0, double y0, double x1, double y1) {
+        p.setPen(QPen(colour, t, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(QPoint(x + at(x0), y + at(y0)), QPoint(x + at(x1), y + at(y1)));
+    };
+    auto triangle = [&](double tipX, double baseX) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawPolygon(
+            QPolygon({QPoint(x + at(baseX), y + at(0.25)), QPoint(x + at(baseX), y + at(0.75)),
+                      QPoint(x + at(tipX), y + at(0.5))}));
+    };
+    switch (glyph) {
+        case 'r':  // close: a diagonal cross
+            stroke(0.25, 0.25, 0.75, 0.75);
+            stroke(0.75, 0.25, 0.25, 0.75);
+            break;
+        case '1':  // maximise: one box
+            frame(0.2, 0.2, 0.8, 0.8);
+            break;
+        case '2': {  // restore: a box in front of another, the one behind hidden where they meet
+            const int bx0 = x + at(0.35), bx1 = x + at(0.8), by0 = y + at(0.2), by1 = y + at(0.55);
+            const int fx1 = x + at(0.65), fy0 = y + at(0.4);
+            p.fillRect(QRect(bx0, by0, bx1 - bx0 + 1, 2 * t), colour);
+            p.fillRect(QRect(bx1 - t + 1, by0, t, by1 - by0 + 1), colour);
+            p.fillRect(QRect(bx0, by0, t, fy0 - by0), colour);
+            p.fillRect(QRect(fx1 + 1, by1 - t + 1, bx1 - fx1, t), colour);
+            frame(0.2, 0.4, 0.65, 0.8);
+            break;
+        }
+        case 'o':  // size grip: three diagonal ridges in the bottom-right corner
+            for (double k : {0.35, 0.6, 0.85}) stroke(k, 0.95, 0.95, k);
+            break;
+        case '3':  // previous: a triangle pointing left
+            triangle(0.375, 0.625);
+            break;
+        case '4':  // next: a triangle pointing right
+            triangle(0.625, 0.375);
+            break;
+        default:
+            return;  // the symbol font has nothing else that the chrome uses
+    }
+    markDirty(QRect(x - t, y - t, em + 2 * t, em + 2 * t));
+}
+
+void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
+    const QPoint a(toDevice(x1), toDevice(y1)), b(toDevice(x2), toDevice(y2));
+    const int w = devicePen();
+    QPainter p(&image_);
+    QPen pen(toQColor(colour));
+    pen.setWidth(w);
+    // One device pixel exactly, both ends included, for the thin pen; round ends for the wide
+    // pens of the analog hands.
+    pen.setCosmetic(w == 1);
+    pen.setCapStyle(w == 1 ? Qt::SquareCap : Qt::RoundCap);
+    p.setPen(pen);
+    p.drawLine(a, b);
+    const int m = w / 2 + 2;
+    markDirty(QRect(a, b).normalized().adjusted(-m, -m, m, m));
+}
+
+void QtSurface::box(int x, int y, int width, int height, Colour outline) {
+    const QRect r = deviceRect(x, y, width, height);
+    const int w = devicePen();
+    QPainter p(&image_);
+    p.fillRect(r, toQColor(state_.fill));
+    QPen pen(toQColor(outline));
+    pen.setWidth(w);
+    pen.setCosmetic(w == 1);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    // A stroked QRect covers its width plus the pen, which puts the outline on the corners.
+    p.drawRect(QRect(r.topLeft(), r.size() - QSize(1, 1)));
+    const int m = w / 2 + 1;
+    markDirty(r.adjusted(-m, -m, m, m));
+}
+
+void QtSurface::filledBox(int x, int y, int width, int height, Colour colour) {
+    const QRect r = deviceRect(x, y, width, height);
+    QPainter p(&image_);
+    p.fillRect(r, toQColor(colour));
+    markDirty(r);
+}
+
+void QtSurface::setPixel(int x, int y, Colour colour) {
+    const int px = toDevice(x), py = toDevice(y);
+    if (!image_.valid(px, py)) return;
+    image_.setPixel(px, py, toQColor(colour).rgb());
+    markDirty(QRect(px, py, 1, 1));
+}
+
+Colour QtSurface::pixel(int x, int y) const {
+    const int px = toDevice(x), py = toDevice(y);
+    // Outside the window there is nothing but the background to read.
+    if (!image_.valid(px, py)) return state_.back;
+    const QRgb v = image_.pixel(px, py);
+    return rgbColour(qRed(v), qGreen(v), qBlue(v));
+}
+
+}  // namespace hoshi
