@@ -2,6 +2,7 @@
 // store is its own organisation and application, so the file sits in a folder of its own.
 #include "platform/qt/qt_settings_store.h"
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,15 +66,22 @@ bool QtSettingsStore::flush() {
     bool kept = true;
     for (auto& [app, e] : entries_) {
         QSettings& s = *e.settings;
+        const QByteArray path = QFile::encodeName(s.fileName());
+        struct stat before {};
+        const bool existed = ::stat(path.constData(), &before) == 0;
         s.sync();
-        // The status is the first error QSettings met and stays; a failed write is not undone
-        // by a later success, so a store that failed once keeps answering false.
-        bool ok = s.status() == QSettings::NoError;
+        // The status is the first problem QSettings met, and it stays: a file that did not
+        // parse says FormatError for ever, although it is written like any other, and hides an
+        // AccessError that comes after it. So a write counts as kept when the file on disk is
+        // new since the sync began: a fresh file, or one put in place of the old one.
+        bool ok = s.status() != QSettings::AccessError;
         if (e.pending) {
-            // Do not take a quiet sync for a kept write: the file must be there and be ours to
-            // write, or nothing of what was written will be found at the next start.
-            const QFileInfo file(s.fileName());
-            ok = ok && file.exists() && file.isWritable();
+            struct stat after {};
+            ok = ok && ::stat(path.constData(), &after) == 0 &&
+                 (!existed || after.st_ino != before.st_ino ||
+                  after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+                  after.st_mtim.tv_nsec != before.st_mtim.tv_nsec) &&
+                 QFileInfo(s.fileName()).isWritable();
         }
         if (ok) e.pending = false;
         kept = kept && ok;

@@ -1,0 +1,394 @@
+// The image surface: twips and points land on the right device pixels, colours keep their
+// channels, lines and boxes have the widths asked for, and the drawn region is reported.
+#include "platform/qt/qt_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/qt_app.h"
+
+namespace hoshi {
+namespace {
+
+constexpr Colour kBack = 0xC00000;  // dark blue
+constexpr Colour kInk = 0x0000FF;   // red
+
+// The bounding box of every pixel that is not the background, or an empty rectangle.
+QRect inkBox(const QImage& img, Colour back = kBack) {
+    const QRgb b = toQColor(back).rgb();
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != b) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+bool inked(const QImage& img, int x, int y) {
+    return img.valid(x, y) && img.pixel(x, y) != toQColor(kBack).rgb();
+}
+
+class QtSurfaceTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::qtApp(); }
+
+    static void paintDefaults(QtSurface& s) {
+        s.setBackColour(kBack);
+        s.setForeColour(kInk);
+        s.setFillColour(kBack);
+        s.clear();
+        s.takeDirty();
+    }
+};
+
+TEST_F(QtSurfaceTest, PrintPutsTheTextTopLeftAtThePen) {
+    struct Row {
+        const char* name;
+        double dpi;
+        double dpr;
+        QPoint pen;  // device pixels of the pen at (1500, 750) twips
+        bool bold;
+    };
+    const Row rows[] = {
+        {"96 dpi", 96, 1, {100, 50}, false},
+        {"96 dpi, bold", 96, 1, {100, 50}, true},
+        {"144 dpi, bold", 144, 1, {150, 75}, true},
+        {"96 dpi at ratio 2", 96, 2, {200, 100}, false},
+        {"96 dpi at ratio 2, bold", 96, 2, {200, 100}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QtSurface s(QSize(600, 300), row.dpi, row.dpr);
+        paintDefaults(s);
+        s.setFontSize(14.25);
+        s.setFontBold(row.bold);
+        s.setPen(1500, 750);
+        s.print("■時");
+        const int em = s.fontPixels(14.25);
+        const QRect ink = inkBox(s.image());
+        ASSERT_FALSE(ink.isEmpty());
+        // Nothing left of or above the pen; the first ink within the glyph's side bearing and
+        // the gap between the top of the line and the top of a full-height glyph. The face has
+        // no bold of its own, and the synthetic bold thickens each stroke by up to a pixel on
+        // every side.
+        const int spread = row.bold ? 1 : 0;
+        EXPECT_GE(ink.left(), row.pen.x() - spread);
+        EXPECT_LE(ink.left(), row.pen.x() + em / 4);
+        EXPECT_GE(ink.top(), row.pen.y() - spread);
+        EXPECT_LE(ink.top(), row.pen.y() + em / 3);
+        // Two full-width glyphs of one em each.
+        EXPECT_NEAR(ink.right(), row.pen.x() + 2 * em, em / 4);
+    }
+}
+
+TEST_F(QtSurfaceTest, TextIsSolidInkSoThatReprintingInTheBackgroundErasesIt) {
+    struct Row {
+        const char* name;
+        double points;
+        bool bold;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"window font, bold", 14.25, true, "12時34分56秒"},
+        {"large digits", 94, true, "2026年 平成38年"},
+        {"regular half size", 47, false, "情報 文字  針  暦 設定"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QtSurface s(QSize(1400, 200));
+        paintDefaults(s);
+        const QImage blank = s.image().copy();
+        s.setFontSize(row.points);
+        s.setFontBold(row.bold);
+        s.setPen(150, 150);
+        s.print(row.text);
+        // Every pixel is the fore colour or untouched: a blended edge would survive the erase.
+        const QImage& img = s.image();
+        int inkPixels = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb p = img.pixel(x, y);
+                if (p == toQColor(kBack).rgb()) continue;
+                ++inkPixels;
+                ASSERT_EQ(p, toQColor(kInk).rgb()) << "blended pixel at " << x << "," << y;
+            }
+        EXPECT_GT(inkPixels, 0);
+        s.setForeColour(kBack);
+        s.print(row.text);
+        EXPECT_EQ(s.image(), blank);
+    }
+}
+
+TEST_F(QtSurfaceTest, ColoursKeepTheirChannels) {
+    struct Row {
+        const char* name;
+        Colour colour;
+        QColor expected;
+    };
+    const Row rows[] = {
+        {"red", 0x0000FF, QColor(255, 0, 0)},
+        {"green", 0x00FF00, QColor(0, 255, 0)},
+        {"blue", 0xFF0000, QColor(0, 0, 255)},
+        {"mixed", 0x123456, QColor(0x56, 0x34, 0x12)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QtSurface s(QSize(50, 50));
+        paintDefaults(s);
+        s.filledBox(150, 150, 150, 150, row.colour);
+        EXPECT_EQ(s.image().pixelColor(15, 15), row.expected);
+        EXPECT_EQ(s.pixel(225, 225), row.colour);
+        EXPECT_EQ(s.pixel(0, 0), kBack);
+    }
+}
+
+TEST_F(QtSurfaceTest, BoxHasItsOutlineOnTheCornersAndTheFillInside) {
+    QtSurface s(QSize(50, 50));
+    paintDefaults(s);
+    s.setFillColour(0x00FF00);
+    s.box(150, 150, 300, 300, kInk);  // device pixels 10..30 both ways
+    const QImage& img = s.image();
+    for (QPoint p :
+         {QPoint(10, 10), QPoint(30, 30), QPoint(10, 20), QPoint(20, 30), QPoint(30, 10)})
+        EXPECT_EQ(img.pixelColor(p), QColor(Qt::red)) << p.x() << "," << p.y();
+    for (QPoint p : {QPoint(11, 11), QPoint(20, 20), QPoint(29, 29)})
+        EXPECT_EQ(img.pixelColor(p), QColor(Qt::green)) << p.x() << "," << p.y();
+    EXPECT_EQ(inkBox(img), QRect(QPoint(10, 10), QPoint(30, 30)));
+}
+
+TEST_F(QtSurfaceTest, LinesAreAsWideAsThePen) {
+    struct Row {
+        const char* name;
+        double dpr;
+        int penWidth;
+        int deviceWidth;
+    };
+    const Row rows[] = {
+        {"thin pen", 1, 1, 1},
+        {"three pixels", 1, 3, 3},
+        {"thin pen at ratio 2", 2, 1, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QtSurface s(QSize(200, 200), 96, row.dpr);
+        paintDefaults(s);
+        s.setPenWidth(row.penWidth);
+        const int y = 600;  // 40 pixels at ratio 1
+        s.line(300, y, 1200, y, kInk);
+        const QRect h = inkBox(s.image());
+        EXPECT_EQ(h.height(), row.deviceWidth) << "horizontal";
+        s.clear();
+        s.line(600, 300, 600, 1200, kInk);
+        const QRect v = inkBox(s.image());
+        EXPECT_EQ(v.width(), row.deviceWidth) << "vertical";
+    }
+    // A thin diagonal has one pixel in each column and reaches both of its ends.
+    QtSurface s(QSize(100, 100));
+    paintDefaults(s);
+    s.line(150, 150, 750, 450, kInk);  // (10, 10) to (50, 30)
+    const QImage& img = s.image();
+    for (int x = 10; x <= 50; ++x) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y) n += inked(img, x, y);
+        EXPECT_EQ(n, 1) << "column " << x;
+    }
+    EXPECT_TRUE(inked(img, 10, 10));
+    EXPECT_TRUE(inked(img, 50, 30));
+}
+
+TEST_F(QtSurfaceTest, TwipsAndPointsRoundHalfToEven) {
+    // At 144 dpi ten twips are one pixel: 25 twips is 2.5 pixels, 35 twips 3.5.
+    QtSurface s(QSize(20, 20), 144, 1);
+    paintDefaults(s);
+    EXPECT_EQ(s.toDevice(25), 2);
+    EXPECT_EQ(s.toDevice(35), 4);
+    s.setPixel(25, 35, kInk);
+    EXPECT_EQ(s.image().pixelColor(2, 4), QColor(Qt::red));
+    EXPECT_EQ(inkBox(s.image()), QRect(2, 4, 1, 1));
+    EXPECT_EQ(s.pixel(25, 35), kInk);
+
+    // At 96 dpi a point is 4/3 pixel: 1.875 pt is 2.5 px, 2.625 pt is 3.5 px.
+    QtSurface t(QSize(1, 1), 96, 1);
+    EXPECT_EQ(t.fontPixels(14.25), 19);
+    EXPECT_EQ(t.fontPixels(1.875), 2);
+    EXPECT_EQ(t.fontPixels(2.625), 4);
+    QtSurface u(QSize(1, 1), 96, 2);
+    EXPECT_EQ(u.fontPixels(14.25), 38);
+}
+
+TEST_F(QtSurfaceTest, ClearFillsWithTheBackColourAndSendsThePenHome) {
+    QtSurface s(QSize(30, 30));
+    paintDefaults(s);
+    s.filledBox(0, 0, 150, 150, kInk);
+    s.setPen(300, 300);
+    s.setBackColour(0x00FF00);
+    s.clear();
+    EXPECT_EQ(s.state().penX, 0);
+    EXPECT_EQ(s.state().penY, 0);
+    EXPECT_EQ(inkBox(s.image(), 0x00FF00), QRect());
+    EXPECT_EQ(s.takeDirty(), s.image().rect());
+}
+
+TEST_F(QtSurfaceTest, ResizeKeepsTheContentAndOnlyReallocatesOnChange) {
+    QtSurface s(QSize(20, 20));
+    paintDefaults(s);
+    s.setPixel(0, 0, kInk);
+    s.setPixel(285, 285, kInk);  // (19, 19)
+    const uchar* before = s.image().constBits();
+    s.resize(QSize(20, 20));
+    EXPECT_EQ(s.image().constBits(), before);
+    s.resize(QSize(40, 30));
+    ASSERT_EQ(s.image().size(), QSize(40, 30));
+    EXPECT_EQ(s.image().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(s.image().pixelColor(19, 19), QColor(Qt::red));
+    EXPECT_EQ(inkBox(s.image()), QRect(QPoint(0, 0), QPoint(19, 19)));
+    EXPECT_EQ(s.pixel(39 * 15, 29 * 15), kBack);
+}
+
+TEST_F(QtSurfaceTest, DirtyRegionCoversWhatWasDrawnAndNoMore) {
+    QtSurface s(QSize(400, 300));
+    paintDefaults(s);
+    EXPECT_TRUE(s.takeDirty().isEmpty());
+
+    s.filledBox(1500, 750, 300, 150, kInk);
+    QRect d = s.takeDirty();
+    EXPECT_EQ(d, QRect(QPoint(100, 50), QPoint(120, 60)));
+    EXPECT_TRUE(s.takeDirty().isEmpty());
+
+    // Whatever a print or a symbol inks lies inside the region reported for it.
+    struct Row {
+        const char* name;
+        std::string font;
+        const char* text;
+    };
+    const Row rows[] = {{"text", kGothicFont, "午後 11時59分"}, {"symbol", kSymbolFont, "2"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        s.clear();
+        s.takeDirty();
+        s.setFontName(row.font);
+        s.setFontSize(30);
+        s.setPen(750, 1500);
+        s.print(row.text);
+        d = s.takeDirty();
+        const QRect ink = inkBox(s.image());
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_TRUE(d.contains(ink))
+            << "dirty " << d.x() << "," << d.y() << " " << d.width() << "x" << d.height();
+        EXPECT_LT(d.width() * d.height(), s.image().width() * s.image().height() / 4);
+    }
+}
+
+TEST_F(QtSurfaceTest, FontsAreBuiltOncePerNameSizeAndWeight) {
+    QtSurface s(QSize(200, 50));
+    paintDefaults(s);
+    for (int i = 0; i < 50; ++i) s.print("12");
+    EXPECT_EQ(s.cachedFonts(), 1u);
+    s.setFontSize(20);
+    s.print("12");
+    s.setFontBold(false);
+    s.print("12");
+    s.setFontSize(14.25);
+    s.print("12");
+    EXPECT_EQ(s.cachedFonts(), 4u);
+}
+
+TEST_F(QtSurfaceTest, SymbolFontDrawsTheChromeGlyphsInTheirEmSquare) {
+    // Pen at (10, 10) pixels, 36 points = 48 pixels: the em square is 10..57 both ways.
+    constexpr int kPen = 10, kEm = 48;
+    using Img = const QImage&;
+    auto at = [](Img img, double fx, double fy) {
+        return inked(img, kPen + static_cast<int>(fx * kEm), kPen + static_cast<int>(fy * kEm));
+    };
+    auto columnInk = [](Img img, double fx) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            n += inked(img, kPen + static_cast<int>(fx * kEm), y);
+        return n;
+    };
+    struct Row {
+        const char* name;
+        const char* glyph;
+        std::function<void(Img)> check;
+    };
+    const std::vector<Row> rows = {
+        {"close cross", "r",
+         [&](Img i) {
+             EXPECT_TRUE(at(i, 0.5, 0.5));
+             EXPECT_TRUE(at(i, 0.3, 0.3));
+             EXPECT_TRUE(at(i, 0.7, 0.3));
+             EXPECT_TRUE(at(i, 0.3, 0.7));
+             EXPECT_FALSE(at(i, 0.5, 0.3));
+             EXPECT_FALSE(at(i, 0.3, 0.5));
+         }},
+        {"maximise box", "1",
+         [&](Img i) {
+             EXPECT_TRUE(at(i, 0.5, 0.22));
+             EXPECT_TRUE(at(i, 0.21, 0.5));
+             EXPECT_TRUE(at(i, 0.79, 0.5));
+             EXPECT_TRUE(at(i, 0.5, 0.79));
+             EXPECT_FALSE(at(i, 0.5, 0.5));
+         }},
+        {"restore boxes", "2",
+         [&](Img i) {
+             EXPECT_TRUE(at(i, 0.21, 0.6));    // front box, left edge
+             EXPECT_TRUE(at(i, 0.6, 0.22));    // back box, top edge
+             EXPECT_TRUE(at(i, 0.79, 0.45));   // back box, right edge
+             EXPECT_FALSE(at(i, 0.42, 0.65));  // inside the front box
+             EXPECT_FALSE(at(i, 0.36, 0.65));  // the back box's edge, hidden behind the front
+             EXPECT_FALSE(at(i, 0.72, 0.38));  // inside the back box
+         }},
+        {"size grip", "o",
+         [&](Img i) {
+             EXPECT_TRUE(at(i, 0.9, 0.9));
+             const QRect ink = inkBox(i);
+             EXPECT_GE(ink.left(), kPen + kEm / 4);
+             EXPECT_GE(ink.top(), kPen + kEm / 4);
+             EXPECT_FALSE(at(i, 0.4, 0.4));
+         }},
+        {"left triangle", "3",
+         [&](Img i) {
+             EXPECT_TRUE(at(i, 0.5, 0.5));
+             EXPECT_GT(columnInk(i, 0.6), columnInk(i, 0.42));
+             EXPECT_GT(columnInk(i, 0.42), 0);
+         }},
+        {"right triangle", "4",
+         [&](Img i) {
+             EXPECT_TRUE(at(i, 0.5, 0.5));
+             EXPECT_GT(columnInk(i, 0.4), columnInk(i, 0.58));
+             EXPECT_GT(columnInk(i, 0.58), 0);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QtSurface s(QSize(100, 100));
+        paintDefaults(s);
+        s.setFontName(kSymbolFont);
+        s.setFontSize(36);
+        ASSERT_EQ(s.fontPixels(36), kEm);
+        s.setPen(kPen * 15, kPen * 15);
+        s.print(row.glyph);
+        const QRect ink = inkBox(s.image());
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_TRUE(QRect(kPen, kPen, kEm, kEm).contains(ink));
+        row.check(s.image());
+        // Drawn again in the background colour, the glyph is gone.
+        s.setForeColour(kBack);
+        s.print(row.glyph);
+        EXPECT_TRUE(inkBox(s.image()).isEmpty());
+    }
+    // Any other character of the symbol font draws nothing.
+    QtSurface s(QSize(100, 100));
+    paintDefaults(s);
+    s.setFontName(kSymbolFont);
+    s.setFontSize(36);
+    s.print("x■");
+    EXPECT_TRUE(inkBox(s.image()).isEmpty());
+    EXPECT_TRUE(s.takeDirty().isEmpty());
+}
+
+}  // namespace
+}  // namespace hoshi
