@@ -1,0 +1,322 @@
+// The real window on the offscreen platform: placement in twips read back at once, Resize raised
+// once per change and never nested, drags that do not run away from a lagging window system,
+// Unload on every way of closing, Paint only for the window system's exposes, and repaints of
+// the drawn region only.
+#include "platform/qt/clock_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QExposeEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QWindow>
+#include <functional>
+#include <memory>
+
+#include "app/form1.h"
+#include "base/rounding.h"
+#include "platform/qt_app.h"
+#include "support/fakes.h"
+
+namespace hoshi {
+namespace {
+
+struct WindowRig {
+    WindowRig() {
+        window.attach(&form);
+        clock.set(2024, 5, 3, 12, 0, 0);
+    }
+    AppState app;
+    ClockWindow window;
+    test::ManualTimer timer;
+    test::FixedClock clock;
+    test::MemoryStore store;
+    Form1 form{app, window.surface(), window, timer, clock, store};
+
+    // Shows the window in the normal state at the given bounds in twips.
+    void showNormal(double left, double top, double width, double height) {
+        window.setWindowState(kNormal);
+        window.setLeft(left);
+        window.setTop(top);
+        window.setWidth(width);
+        window.setHeight(height);
+        window.showAsRequested();
+        QCoreApplication::processEvents();
+    }
+    QRect px(double left, double top, double width, double height) const {
+        return QRect(window.toLogical(left), window.toLogical(top), window.toLogical(width),
+                     window.toLogical(height));
+    }
+    // A mouse event as the window system delivers it: `global` on the screen, `local` measured
+    // from wherever the window system has the window at that moment.
+    void mouse(QEvent::Type type, QPoint local, QPoint global, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(local), QPointF(global), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &e);
+    }
+};
+
+class ClockWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::qtApp().setQuitOnLastWindowClosed(false);
+        rig = std::make_unique<WindowRig>();
+    }
+    std::unique_ptr<WindowRig> rig;
+};
+
+TEST_F(ClockWindowTest, BeforeShowTheWindowOnlyRecordsWhatIsSet) {
+    ClockWindow& w = rig->window;
+    EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(w.isWindow());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("ミナトホシカゼマル"));
+    EXPECT_EQ(w.windowState(), kMaximised);
+    w.setWindowState(kNormal);
+    EXPECT_EQ(w.left(), 495);
+    EXPECT_EQ(w.top(), 495);
+    EXPECT_EQ(w.width(), 6000);
+    EXPECT_EQ(w.height(), 4500);
+
+    w.setLeft(1500);
+    w.setTop(3000);
+    w.setWidth(9000);
+    w.setHeight(6000);
+    EXPECT_EQ(w.left(), 1500);
+    EXPECT_EQ(w.height(), 6000);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(rig->form.geo.cell, 0) << "no Resize before the window is shown";
+
+    w.showAsRequested();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.geometry(), rig->px(1500, 3000, 9000, 6000));
+    // The first Resize laid out the grid for the shown size: min(9000 / 24, 6000 / 17).
+    EXPECT_EQ(rig->form.geo.cell, 353);
+    EXPECT_EQ(w.surface().image().size(), w.size() * w.devicePixelRatio());
+}
+
+TEST_F(ClockWindowTest, RestoringFromMaximisedReadsTheNormalBoundsAtOnce) {
+    ClockWindow& w = rig->window;
+    w.showAsRequested();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.isMaximized());
+    EXPECT_EQ(w.width(), w.toTwips(w.QWidget::width()));
+    EXPECT_EQ(w.height(), w.toTwips(w.QWidget::height()));
+
+    w.setWindowState(kNormal);
+    EXPECT_EQ(w.windowState(), kNormal);
+    EXPECT_EQ(w.left(), 495);
+    EXPECT_EQ(w.top(), 495);
+    EXPECT_EQ(w.width(), 6000);
+    EXPECT_EQ(w.height(), 4500);
+    EXPECT_EQ(w.geometry(), rig->px(495, 495, 6000, 4500));
+    EXPECT_EQ(rig->form.geo.cell, 250) << "Resize saw the normal size: min(6000 / 24, 4500 / 17)";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.width(), 6000) << "the window system's answer agrees";
+}
+
+TEST_F(ClockWindowTest, SettersPlaceTheWindowAndRaiseResizeOncePerChange) {
+    rig->showNormal(1500, 1500, 6000, 4500);
+    ClockWindow& w = rig->window;
+    Form1& f = rig->form;
+
+    int paints = f.mach.paintCount;  // every Resize rebuilds the screen and counts once
+    w.setWidth(9000);
+    EXPECT_EQ(w.width(), 9000);
+    EXPECT_EQ(w.QWidget::width(), w.toLogical(9000));
+    EXPECT_EQ(w.surface().image().width(), w.toLogical(9000));
+    EXPECT_EQ(f.mach.paintCount, paints + 1);
+
+    paints = f.mach.paintCount;
+    w.setTop(3000);
+    w.setLeft(2250);
+    EXPECT_EQ(w.top(), 3000);
+    EXPECT_EQ(w.pos(), QPoint(w.toLogical(2250), w.toLogical(3000)));
+    EXPECT_EQ(f.mach.paintCount, paints) << "moving is no Resize";
+
+    // Below the minimum, Resize puts each dimension back, without Resize inside Resize.
+    w.setWidth(600);
+    w.setHeight(100);
+    EXPECT_EQ(w.width(), kMinWidth);
+    EXPECT_EQ(w.height(), kMinHeight);
+    EXPECT_EQ(w.size(), QSize(w.toLogical(kMinWidth), w.toLogical(kMinHeight)));
+    EXPECT_EQ(w.minimumSize(), w.size());
+}
+
+TEST_F(ClockWindowTest, DraggingFollowsThePointerWhileTheWindowSystemLags) {
+    rig->showNormal(1500, 1500, 6000, 4500);  // at (100, 100) pixels, 400 x 300
+    ClockWindow& w = rig->window;
+    const QPoint origin = w.pos();
+    const QPoint grab(200, 150);
+    // Two moves at rest put the pointer into the body of the window, outside every chrome item.
+    rig->mouse(QEvent::MouseMove, grab, origin + grab, Qt::NoButton, Qt::NoButton);
+    rig->mouse(QEvent::MouseMove, grab, origin + grab, Qt::NoButton, Qt::NoButton);
+    ASSERT_EQ(rig->form.chrome.hoverZone, 0);
+    rig->mouse(QEvent::MouseButtonPress, grab, origin + grab, Qt::LeftButton, Qt::LeftButton);
+    // The window system still has the window where it was: its local positions grow with each
+    // step, and only the global ones tell where the pointer is.
+    for (QPoint travel : {QPoint(30, 20), QPoint(60, 40), QPoint(90, 60)}) {
+        rig->mouse(QEvent::MouseMove, grab + travel, origin + grab + travel, Qt::NoButton,
+                   Qt::LeftButton);
+        EXPECT_EQ(w.left(), 1500 + w.toTwips(travel.x()));
+        EXPECT_EQ(w.top(), 1500 + w.toTwips(travel.y()));
+    }
+    rig->mouse(QEvent::MouseButtonRelease, grab + QPoint(90, 60), origin + grab + QPoint(90, 60),
+               Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(w.pos(), origin + QPoint(90, 60));
+    EXPECT_EQ(w.cursor().shape(), Qt::SizeAllCursor);
+}
+
+TEST_F(ClockWindowTest, GripDragResizesStepByStepAndStopsAtTheMinimum) {
+    rig->showNormal(1500, 1500, 6000, 4500);  // 400 x 300 pixels
+    ClockWindow& w = rig->window;
+    const QPoint origin = w.pos();
+    QPoint at(399, 299);  // the bottom-right pixel, on the grip
+    rig->mouse(QEvent::MouseMove, at, origin + at, Qt::NoButton, Qt::NoButton);
+    rig->mouse(QEvent::MouseMove, at, origin + at, Qt::NoButton, Qt::NoButton);
+    ASSERT_EQ(rig->form.chrome.hoverZone, 21);
+    rig->mouse(QEvent::MouseButtonPress, at, origin + at, Qt::LeftButton, Qt::LeftButton);
+    // Eighty steps take the window to exactly 80 x 60 pixels, the corner under the pointer. The
+    // steps are small enough for the pointer to stay on the grip, which shrinks with the window.
+    for (int k = 1; k <= 80; ++k) {
+        at -= QPoint(4, 3);
+        rig->mouse(QEvent::MouseMove, at, origin + at, Qt::NoButton, Qt::LeftButton);
+        ASSERT_EQ(rig->form.chrome.hoverZone, 21) << "step " << k;
+        EXPECT_EQ(w.width(), 6000 - k * w.toTwips(4)) << "step " << k;
+        EXPECT_EQ(w.height(), 4500 - k * w.toTwips(3)) << "step " << k;
+    }
+    EXPECT_EQ(w.size(), w.minimumSize());
+    // One pixel more, still on the grip: the minimum holds, without Resize inside Resize.
+    at -= QPoint(1, 1);
+    rig->mouse(QEvent::MouseMove, at, origin + at, Qt::NoButton, Qt::LeftButton);
+    ASSERT_EQ(rig->form.chrome.hoverZone, 21);
+    EXPECT_EQ(w.width(), kMinWidth);
+    EXPECT_EQ(w.height(), kMinHeight);
+    EXPECT_EQ(w.size(), w.minimumSize());
+    EXPECT_EQ(w.pos(), origin) << "the top-left corner stays";
+    EXPECT_EQ(w.cursor().shape(), Qt::SizeFDiagCursor);
+}
+
+TEST_F(ClockWindowTest, EveryWayOfClosingRunsUnloadOnce) {
+    struct Row {
+        const char* name;
+        std::function<void(WindowRig&)> close;
+    };
+    const Row rows[] = {
+        {"Escape",
+         [](WindowRig& r) {
+             QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+             QCoreApplication::sendEvent(&r.window, &other);
+             EXPECT_TRUE(r.window.isVisible()) << "other keys do nothing";
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QCoreApplication::sendEvent(&r.window, &esc);
+         }},
+        {"the core unloads", [](WindowRig& r) { r.window.unload(); }},
+        {"the window manager closes", [](WindowRig& r) { r.window.close(); }},
+        {"the event loop ends first", [](WindowRig& r) { r.window.finish(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WindowRig r;
+        r.window.showAsRequested();
+        QCoreApplication::processEvents();
+        row.close(r);
+        EXPECT_TRUE(r.window.unloadDone());
+        EXPECT_TRUE(r.form.shell.unloaded);
+        // Unload stored the window group: the maximised state with the normal bounds.
+        EXPECT_EQ(r.store.get("F1", "WindowState"), "2");
+        EXPECT_EQ(r.store.get("F1", "Width"), "6000");
+        const int writes = r.store.writes;
+        r.window.close();
+        r.window.finish();
+        EXPECT_EQ(r.store.writes, writes);
+    }
+}
+
+TEST_F(ClockWindowTest, OnlyTheWindowSystemsExposesCountAsPaint) {
+    rig->showNormal(1500, 1500, 6000, 4500);
+    ClockWindow& w = rig->window;
+    QWindow* handle = w.windowHandle();
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(handle->isExposed());
+    const int before = rig->form.mach.paintCount;
+
+    // The program's own repaints.
+    w.surface().filledBox(0, 0, 300, 300, 0x0000FF);
+    w.flush();
+    w.update();
+    w.repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig->form.mach.paintCount, before);
+
+    QExposeEvent expose(QRegion(0, 0, 50, 50));
+    QCoreApplication::sendEvent(handle, &expose);
+    EXPECT_EQ(rig->form.mach.paintCount, before + 1);
+}
+
+// Records the regions that the window paints.
+class PaintSpy : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+    QRegion region;
+};
+
+TEST_F(ClockWindowTest, FlushRepaintsTheDrawnRegionOnly) {
+    rig->showNormal(1500, 1500, 6000, 4500);
+    ClockWindow& w = rig->window;
+    w.repaint();
+    PaintSpy spy;
+    w.installEventFilter(&spy);
+    w.flush();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(spy.region.isEmpty()) << "nothing drawn, nothing painted";
+
+    w.surface().filledBox(1500, 750, 300, 150, 0x0000FF);  // pixels (100, 50) to (120, 60)
+    w.flush();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy.region.boundingRect(), QRect(QPoint(w.toLogical(1500), w.toLogical(750)),
+                                               QPoint(w.toLogical(1800), w.toLogical(900))));
+    // What the window shows is the image.
+    const QImage shown = w.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(w.toLogical(1600), w.toLogical(800)), QColor(Qt::red));
+    w.removeEventFilter(&spy);
+}
+
+TEST_F(ClockWindowTest, PointerInputMethodAndDesktopColour) {
+    ClockWindow& w = rig->window;
+    struct Row {
+        const char* name;
+        int pointer;
+        Qt::CursorShape shape;
+    };
+    const Row rows[] = {{"move", kPointerMove, Qt::SizeAllCursor},
+                        {"resize", kPointerResize, Qt::SizeFDiagCursor},
+                        {"default", kPointerDefault, Qt::ArrowCursor},
+                        {"unknown value", 3, Qt::ArrowCursor}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        w.setMousePointer(row.pointer);
+        EXPECT_EQ(w.cursor().shape(), row.shape);
+    }
+
+    w.setAttribute(Qt::WA_InputMethodEnabled, true);
+    EXPECT_TRUE(w.detachInputMethod());
+    EXPECT_FALSE(w.testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_FALSE(w.attachInputMethod(true));
+    EXPECT_TRUE(w.testAttribute(Qt::WA_InputMethodEnabled));
+
+    const QPalette saved = QGuiApplication::palette();
+    QPalette p = saved;
+    p.setColor(QPalette::Window, QColor(10, 20, 30));
+    QGuiApplication::setPalette(p);
+    EXPECT_EQ(w.desktopColour(), rgbColour(10, 20, 30));
+    QGuiApplication::setPalette(saved);
+}
+
+}  // namespace
+}  // namespace hoshi
