@@ -1,0 +1,94 @@
+# End-to-end cases for installation: cmake --install into a temporary prefix, the installed
+# program run once, and the Debian package that cpack builds.
+
+E2E_CASES+=(install_prefix deb_package)
+
+# The build tree the binary was built in: the nearest folder above it with a CMakeCache.txt.
+build_dir() {
+    local d
+    d=$(dirname "$E2E_BIN")
+    while [ "$d" != / ]; do
+        [ -f "$d/CMakeCache.txt" ] && { printf '%s\n' "$d"; return 0; }
+        d=$(dirname "$d")
+    done
+    return 1
+}
+
+# desktop_value FILE KEY: the value of a key of the desktop entry.
+desktop_value() { sed -n "s/^$2=//p" "$1" | head -n 1; }
+
+case_install_prefix() {
+    case_env
+    local build prefix="$CASE_DIR/prefix"
+    build=$(build_dir) || skip "the binary is not in a CMake build tree"
+    cmake --install "$build" --prefix "$prefix" >"$CASE_DIR/install.log" 2>&1 ||
+        { cat "$CASE_DIR/install.log" >&2; fail "cmake --install failed"; }
+    local bin="$prefix/bin/hoshikaze" desktop="$prefix/share/applications/hoshikaze.desktop"
+    local icon="$prefix/share/icons/hicolor/scalable/apps/hoshikaze.svg"
+    [ -x "$bin" ] || fail "no executable $bin"
+    [ -f "$desktop" ] || fail "no desktop entry $desktop"
+    [ -f "$icon" ] || fail "no icon $icon"
+    local kv
+    for kv in Type=Application Exec=hoshikaze Icon=hoshikaze 'Categories=Utility;Clock;' \
+        "Name[ja]=$E2E_TITLE"; do
+        grep -qxF "$kv" "$desktop" || fail "the desktop entry has no line $kv"
+    done
+    [ -n "$(desktop_value "$desktop" Name)" ] || fail "the desktop entry has no Name"
+    if command -v desktop-file-validate >/dev/null; then
+        desktop-file-validate "$desktop" >&2 || fail "desktop-file-validate refused the entry"
+    else
+        e2e_log "desktop-file-validate is not installed; the entry was checked by its keys only"
+    fi
+    # The icon is an image: drawn at 64 x 64 it shows the clock's dark blue and light blue.
+    local png="$CASE_DIR/icon.png"
+    convert -background none "svg:$icon" -resize 64x64 "png24:$png" 2>"$CASE_DIR/svg.log" ||
+        { cat "$CASE_DIR/svg.log" >&2; fail "the icon is not a readable SVG"; }
+    [ "$(count_colour "$png" 0 0 64 64 "$E2E_BACK")" -gt 300 ] || fail "the icon has no dark blue"
+    [ "$(count_colour "$png" 0 0 64 64 "$E2E_FORE")" -gt 100 ] || fail "the icon has no light blue"
+
+    # The installed program runs, and the window's class is what the desktop entry names.
+    E2E_BIN=$bin
+    app_start
+    wait_window 15 || fail "the installed program showed no window"
+    local class
+    class=$(xprop -id "$WID" WM_CLASS | sed -n 's/.*= "\([^"]*\)", "\([^"]*\)"$/\2/p')
+    e2e_log "WM_CLASS: $(xprop -id "$WID" WM_CLASS)"
+    [ "$class" = "$(desktop_value "$desktop" StartupWMClass)" ] ||
+        fail "StartupWMClass is $(desktop_value "$desktop" StartupWMClass), the window's class $class"
+    quit_with_escape || fail "the installed program did not end cleanly on Escape"
+}
+
+case_deb_package() {
+    command -v cpack >/dev/null || skip "cpack is not available"
+    command -v dpkg-deb >/dev/null || skip "dpkg-deb is not available"
+    case_env
+    local build out="$CASE_DIR/pkg"
+    build=$(build_dir) || skip "the binary is not in a CMake build tree"
+    [ -f "$build/CPackConfig.cmake" ] || fail "the build tree has no CPack configuration"
+    (cd "$CASE_DIR" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out") \
+        >"$CASE_DIR/cpack.log" 2>&1 || { cat "$CASE_DIR/cpack.log" >&2; fail "cpack failed"; }
+    local deb
+    deb=$(find "$out" -maxdepth 1 -name 'hoshikaze_*.deb' | head -n 1)
+    [ -n "$deb" ] || { cat "$CASE_DIR/cpack.log" >&2; fail "cpack made no hoshikaze_*.deb"; }
+    local info
+    info=$(dpkg-deb -I "$deb")
+    e2e_log "$info"
+    grep -qx ' Package: hoshikaze' <<<"$info" || fail "the package is not named hoshikaze"
+    grep -qx ' Section: utils' <<<"$info" || fail "the package's section is not utils"
+    grep -q '^ Maintainer: .*@example\.org>$' <<<"$info" || fail "no maintainer address"
+    local depends dep
+    depends=$(sed -n 's/^ Depends: //p' <<<"$info")
+    for dep in libqt6widgets6 libqt6gui6 libqt6core6 fonts-ipafont-gothic; do
+        grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
+    done
+    # Each package named must exist in the distribution under that name.
+    for dep in libqt6widgets6 libqt6gui6 libqt6core6 fonts-ipafont-gothic; do
+        apt-cache show "$dep" >/dev/null 2>&1 || fail "there is no package $dep"
+    done
+    local files
+    files=$(dpkg-deb -c "$deb")
+    for f in ./usr/bin/hoshikaze ./usr/share/applications/hoshikaze.desktop \
+        ./usr/share/icons/hicolor/scalable/apps/hoshikaze.svg; do
+        grep -q " $f\$" <<<"$files" || fail "the package lacks $f"
+    done
+}

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# End-to-end tests: starts the real program on a private X server with a window manager, drives it
+# with pointer and key events and checks what it shows on screen, how it stores its settings, how
+# it copes with broken input, and that it installs and packages.
+#
+#   bash tests/e2e/run.sh BINARY [CASE...]
+#
+# E2E_VERBOSE=1 prints every case's notes, E2E_KEEP=DIR keeps the screenshots of failed cases.
+# Prints one line per case and a summary line; exits non-zero when any case failed.
+set -uo pipefail
+
+if [ $# -lt 1 ] || [ ! -x "$1" ]; then
+    echo "usage: $0 BINARY [CASE...]" >&2
+    exit 2
+fi
+E2E_BIN=$(realpath "$1")
+shift
+E2E_REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+E2E_DIR="$E2E_REPO/tests/e2e"
+
+# shellcheck source=tests/e2e/lib.sh
+source "$E2E_DIR/lib.sh"
+# shellcheck source=tests/e2e/cases_screen.sh
+source "$E2E_DIR/cases_screen.sh"
+# shellcheck source=tests/e2e/cases_faults.sh
+source "$E2E_DIR/cases_faults.sh"
+# shellcheck source=tests/e2e/cases_install.sh
+source "$E2E_DIR/cases_install.sh"
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/hoshikaze-e2e.XXXXXX")
+# Unprivileged cases need to pass through the harness's folders.
+chmod 755 "$E2E_TMP"
+trap 'e2e_stop_all; rm -rf "$E2E_TMP"' EXIT
+trap 'exit 130' INT TERM
+
+passed=0 failed=0 skipped=0
+report() {
+    printf '%s %s\n' "$1" "$2"
+    [ -n "${3:-}" ] && sed 's/^/    /' "$3"
+}
+
+cases=("$@")
+[ ${#cases[@]} -eq 0 ] && cases=("${E2E_CASES[@]}")
+
+if ! e2e_install_tools >"$E2E_TMP/install.log" 2>&1; then
+    # Without the X server and its tools no case can run; say so and stop without failing.
+    for c in "${cases[@]}"; do
+        report SKIP "$c"
+    done
+    echo "    the tools could not be installed:" && sed 's/^/    /' "$E2E_TMP/install.log"
+    echo "0 passed, 0 failed, ${#cases[@]} skipped"
+    exit 0
+fi
+E2E_FAKETIME_LIB=$(e2e_faketime_lib) || E2E_FAKETIME_LIB=""
+if ! e2e_start_x 2>"$E2E_TMP/x.log"; then
+    cat "$E2E_TMP/x.log"
+    echo "0 passed, 1 failed"
+    exit 1
+fi
+export E2E_BIN E2E_REPO E2E_DIR E2E_TMP E2E_FAKETIME_LIB DISPLAY
+
+started=$SECONDS
+for c in "${cases[@]}"; do
+    log="$E2E_TMP/$c.log"
+    if ! declare -F "case_$c" >/dev/null; then
+        report FAIL "$c" && echo "    no such case"
+        failed=$((failed + 1))
+        continue
+    fi
+    case_start=$SECONDS
+    ("case_$c") >"$log" 2>&1
+    rc=$?
+    took="($((SECONDS - case_start)) s)"
+    case $rc in
+        0)
+            if [ -n "${E2E_VERBOSE:-}" ]; then report PASS "$c $took" "$log"; else report PASS "$c $took"; fi
+            passed=$((passed + 1))
+            ;;
+        77) report SKIP "$c" "$log"; skipped=$((skipped + 1)) ;;
+        *) report FAIL "$c $took" "$log"; failed=$((failed + 1)) ;;
+    esac
+    # A case that failed may leave its screenshots behind for a look.
+    if [ $rc -ne 0 ] && [ $rc -ne 77 ] && [ -n "${E2E_KEEP:-}" ]; then
+        mkdir -p "$E2E_KEEP/$c" && cp "$E2E_TMP"/case.*/shot-*.png "$E2E_KEEP/$c/" 2>/dev/null
+    fi
+    rm -rf "$E2E_TMP"/case.* 2>/dev/null || true
+done
+
+summary="$passed passed, $failed failed"
+[ $skipped -gt 0 ] && summary="$summary, $skipped skipped"
+echo "    took $((SECONDS - started)) s"
+echo "$summary"
+[ $failed -eq 0 ]
