@@ -1,21 +1,39 @@
 // The one QApplication of the platform tests, made on first use, always on the offscreen
-// platform so that the tests run the same with or without a display.
+// platform so that the tests run the same with or without a display, and taken down after the
+// last test so that the sanitizers see Qt's own memory given back.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <cstdlib>
+#include <memory>
 
 namespace hoshi::test {
 
+inline std::unique_ptr<QApplication>& qtAppHolder() {
+    static std::unique_ptr<QApplication> app;
+    return app;
+}
+
 inline QApplication& qtApp() {
-    static QApplication* app = [] {
+    auto& app = qtAppHolder();
+    if (!app) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         static int argc = 1;
         static char name[] = "platform_test";
         static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
+        app = std::make_unique<QApplication>(argc, argv);
+    }
     return *app;
 }
+
+class QtAppEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { qtAppHolder().reset(); }
+};
+
+inline ::testing::Environment* const kQtAppEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
 
 }  // namespace hoshi::test
