@@ -87,6 +87,9 @@ TEST_F(ClockWindowTest, BeforeShowTheWindowOnlyRecordsWhatIsSet) {
     EXPECT_EQ(w.height(), 6000);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(rig->form.geo.cell, 0) << "no Resize before the window is shown";
+    // Load probes a pixel before the window is shown.
+    w.surface().setPixel(100, 100, 0x123456);
+    EXPECT_EQ(w.surface().pixel(100, 100), 0x123456u);
 
     w.showAsRequested();
     QCoreApplication::processEvents();

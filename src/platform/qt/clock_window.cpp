@@ -103,6 +103,11 @@ ClockWindow::ClockWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHi
     setMouseTracking(true);  // the chrome appears under a resting pointer, no button held
     setFocusPolicy(Qt::StrongFocus);
     updateScale();
+    // Load already draws and reads pixels (the palettes probe one at (100, 100) twips), before
+    // the window is shown: give it an image of the initial normal size to do that on.
+    const double dpr = devicePixelRatioF();
+    const QSize normal = normalPixels().size();
+    surface_.resize(QSize(roundEven(normal.width() * dpr), roundEven(normal.height() * dpr)));
     winId();  // the native window, so that it can carry the task-bar state before it is shown
     if (QWindow* w = windowHandle()) {
         w->installEventFilter(this);
