@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic libgtest-dev \
   libgmock-dev libbenchmark-dev
 
-export QT_QPA_PLATFORM=offscreen
+# CTest gives each Qt test QT_QPA_PLATFORM=offscreen itself; the end-to-end tests need a real
+# (virtual) X server, so the variable must not leak to them.
+unset QT_QPA_PLATFORM
 jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
