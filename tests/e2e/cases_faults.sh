@@ -1,5 +1,7 @@
 # End-to-end cases for faults and bad input: damaged settings files, folders the program cannot
 # write, missing environment, stale locks, odd command lines and a clock that jumps.
+# shellcheck shell=bash disable=SC2034,SC2046,SC2086
+# (Areas are "x y w h" texts split into four words on purpose.)
 
 E2E_CASES+=(ini_garbage ini_out_of_range ini_truncated ini_not_utf8 config_read_only home_unset
     runtime_dir_unset stale_lock cmdline_markup cmdline_long cmdline_not_utf8 clock_jumps
@@ -19,7 +21,6 @@ expect_clock_with() {
     app_start
     wait_window 15 || return 1
     poll 5 maximised "$WID" || { e2e_log "not maximised: $(geometry "$WID")"; return 1; }
-    # shellcheck disable=SC2086
     until_colour_count 10 500 $AREA_HOUR "$fore" ||
         { e2e_log "the hour digits have no $fore (${LAST_COUNT} px)"; return 1; }
     f=$(shot)
@@ -61,8 +62,9 @@ Left=1e30\nHeight=-5\nWidth=99999999999999\nRevision=-1\n[%U8A2D%U5B9A]\n0=999\n
     # Whatever bounds the program chose, it stores whole twips of a window that fits the screen.
     for k in Top Left Height Width; do
         v=$(f1_value "$k" "$ini")
-        [[ $v =~ ^-?[0-9]+$ ]] && [ "$v" -gt -30000 ] && [ "$v" -lt 30000 ] ||
+        if ! [[ $v =~ ^-?[0-9]+$ ]] || [ "$v" -le -30000 ] || [ "$v" -ge 30000 ]; then
             fail "$k was stored as '$v'"
+        fi
     done
 }
 
@@ -113,7 +115,6 @@ nobody_home() {
 as_nobody() {
     APP_PREFIX=(setpriv --reuid=nobody --regid="$(id -gn nobody)" --clear-groups --inh-caps=-all
         env -i DISPLAY="$DISPLAY" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@")
-    E2E_BIN_SAVED=$E2E_BIN
     E2E_BIN=$NB_BIN
 }
 
@@ -146,8 +147,9 @@ case_home_unset() {
     expect_clock_with "$GOOD_BACK_RGB" "$E2E_FORE" || fail "the program did not start without HOME"
     APP_PREFIX=()
     quit_with_escape || fail "Escape did not end the program cleanly without HOME"
-    grep -qx "BackColor=$GOOD_BACK" "$(ini_file)" && grep -qx 'WindowState=2' "$(ini_file)" ||
+    if ! grep -qx "BackColor=$GOOD_BACK" "$(ini_file)" || ! grep -qx 'WindowState=2' "$(ini_file)"; then
         fail "the settings were not kept: $(cat "$(ini_file)")"
+    fi
     # HOME and the configuration folder both unset, as a user who cannot write where the store
     # then falls back to: the clock still runs and ends cleanly.
     nobody_home
@@ -275,21 +277,15 @@ case_clock_jumps() {
     APP_PREFIX=()
     wait_digits || fail "the digital clock was not drawn"
     sleep 0.6
-    # shellcheck disable=SC2086
     hour=$(area_sum "$(shot)" $AREA_HOUR)
     echo "-1h" >"$rc"
-    # shellcheck disable=SC2086
     poll 5 _area_differs_from "$hour" $AREA_HOUR ||
         fail "the hour did not change when the clock went back an hour"
-    # shellcheck disable=SC2086
     until_area_changes 3 $AREA_SECOND || fail "the seconds stopped after the clock went back"
-    # shellcheck disable=SC2086
     day=$(area_sum "$(shot)" $AREA_DAY)
     echo "+23h" >"$rc"
-    # shellcheck disable=SC2086
     poll 5 _area_differs_from "$day" $AREA_DAY ||
         fail "the day did not change when the clock went forward a day"
-    # shellcheck disable=SC2086
     until_area_changes 3 $AREA_SECOND || fail "the seconds stopped after the clock went forward"
     alive || fail "the program died"
     quit_with_escape || fail "Escape did not end the program cleanly"
@@ -307,12 +303,16 @@ case_midnight_digital() {
     case_env
     start_before_midnight 23:59:56
     wait_digits || fail "the digital clock was not drawn"
-    # shellcheck disable=SC2086
-    until_area_changes 8 $AREA_DAY || fail "the day did not change at midnight"
-    # shellcheck disable=SC2086
-    until_area_changes 3 $AREA_MONTH || true
+    local f day month weekday
+    f=$(shot)
+    day=$(area_sum "$f" $AREA_DAY)
+    month=$(area_sum "$f" $AREA_MONTH)
+    weekday=$(area_sum "$f" $AREA_WEEKDAY)
+    # Saturday 31 January becomes Sunday 1 February: day, month and weekday roll together.
+    poll 8 _area_differs_from "$day" $AREA_DAY || fail "the day did not change at midnight"
+    poll 2 _area_differs_from "$month" $AREA_MONTH || fail "the month did not change at midnight"
+    poll 2 _area_differs_from "$weekday" $AREA_WEEKDAY || fail "the weekday did not change at midnight"
     sleep 0.6
-    # shellcheck disable=SC2086
     until_area_changes 3 $AREA_SECOND || fail "the seconds stopped after midnight"
     alive || fail "the program died"
     quit_with_escape || fail "Escape did not end the program cleanly"
@@ -324,13 +324,10 @@ case_midnight_analog() {
     start_before_midnight 23:59:57
     # The dial around the middle of the screen, inside the numerals.
     local dial="660 240 600 600"
-    # shellcheck disable=SC2086
     until_colour_count 10 500 $dial "$E2E_FORE" || fail "the dial was not drawn"
     # Past midnight the hands keep moving: the dial changes every second.
     sleep 4
-    # shellcheck disable=SC2086
     until_area_changes 3 $dial || fail "the analog clock stopped after midnight"
-    # shellcheck disable=SC2086
     until_area_changes 3 $dial || fail "the analog clock stopped after midnight"
     alive || fail "the program died"
     quit_with_escape || fail "Escape did not end the program cleanly"
@@ -341,19 +338,15 @@ case_midnight_calendar() {
     write_ini "$(options_ini 1=0 3=1)"
     start_before_midnight 23:59:57
     # Today, Saturday the 31st, is inverted in row 5 under Saturday.
-    # shellcheck disable=SC2086
     until_colour_count 5 7000 $(cal_cell 6 5) "$E2E_FORE" ||
         fail "the 31st is not inverted (${LAST_COUNT} px)"
     # After midnight the screen is rebuilt for February: the 1st, a Sunday, is a red box in row 1.
-    # shellcheck disable=SC2086
     until_colour_count 8 7000 $(cal_cell 0 1) "$E2E_RED" ||
         fail "the calendar was not rebuilt for 1 February (${LAST_COUNT} red px)"
     local f n
     f=$(shot)
-    # shellcheck disable=SC2086
     n=$(count_colour "$f" $(cal_cell 6 5) "$E2E_FORE")
     [ "$n" -lt 3000 ] || fail "the 31st is still inverted ($n px)"
-    # shellcheck disable=SC2086
     until_area_changes 3 $AREA_TITLE_TIME || fail "the time in the title stopped"
     alive || fail "the program died"
     quit_with_escape || fail "Escape did not end the program cleanly"
@@ -365,21 +358,16 @@ case_midnight_info() {
     wait_digits || fail "the digital clock was not drawn"
     click_at "$(slot_x 1)" "$MENU_Y"
     # The title row: row 1 of the info grid, one cell below gridTop + cell2.
-    local title="$(px $((GRID_LEFT + CELL2))) $(px $((CELL2 + CELL))) $(px $((9 * CELL2))) $(px "$CELL2")"
-    # shellcheck disable=SC2086
+    local title
+    title="$(px $((GRID_LEFT + CELL2))) $(px $((CELL2 + CELL))) $(px $((9 * CELL2))) $(px "$CELL2")"
     until_colour_count 5 15000 $title "$E2E_FORE" || fail "the info screen's title did not appear"
     # Once built up the screen rests, with the time drawn in the top right each second.
-    # shellcheck disable=SC2086
     until_colour_count 8 1000 $AREA_TITLE_TIME "$E2E_FORE" || fail "the time did not appear on the info screen"
     # At midnight the screen is cleared and built up again; the time is drawn again only when the
     # build-up has finished, four seconds later.
-    # shellcheck disable=SC2086
     until_colour_gone 10 $AREA_TITLE_TIME "$E2E_FORE" || fail "the info screen was not rebuilt at midnight"
-    # shellcheck disable=SC2086
     until_colour_count 8 1000 $AREA_TITLE_TIME "$E2E_FORE" || fail "the time did not come back after the rebuild"
-    # shellcheck disable=SC2086
     [ "$(count_colour "$(shot)" $title "$E2E_FORE")" -gt 15000 ] || fail "the title is missing after the rebuild"
-    # shellcheck disable=SC2086
     until_area_changes 3 $AREA_TITLE_TIME || fail "the time on the info screen stopped"
     alive || fail "the program died"
     quit_with_escape || fail "Escape did not end the program cleanly"

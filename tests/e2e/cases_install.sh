@@ -1,5 +1,6 @@
 # End-to-end cases for installation: cmake --install into a temporary prefix, the installed
 # program run once, and the Debian package that cpack builds.
+# shellcheck shell=bash
 
 E2E_CASES+=(install_prefix deb_package)
 

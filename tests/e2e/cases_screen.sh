@@ -1,6 +1,8 @@
 # End-to-end cases for what the maximised window shows and how it answers the pointer and keys.
 # Places are worked out from the grid of a 1920 x 1080 window at 15 twips per pixel:
 # cell 953 twips, cell2 1906, gridLeft 2964, gridTop 0.
+# shellcheck shell=bash disable=SC2034,SC2046,SC2086,SC2119,SC2120
+# (Areas are "x y w h" texts split into four words on purpose; some names are used by other files.)
 
 E2E_CASES+=(default_colours digits_tick menu_hover calendar_click maximise_button window_drag
     settings_written_at_exit second_instance)
@@ -20,6 +22,7 @@ AREA_HOUR=$(area_item 1 1 2)
 AREA_SECOND=$(area_item 7 3 1)
 AREA_DAY=$(area_item 4 12 2)
 AREA_MONTH=$(area_item 1 12 2)
+AREA_WEEKDAY=$(area_item 7 12 2)
 
 # Calendar grid: columns are cell2 * 10 / 7 = 2723 twips wide from gridLeft + cell2, row r's top
 # is at (r + 1.5) * cell2.
@@ -46,7 +49,6 @@ start_default() {
 
 # The digital clock is up once its fixed labels and items stand in the text colour.
 wait_digits() {
-    # shellcheck disable=SC2086
     until_colour_count 10 500 $AREA_HOUR "$E2E_FORE" ||
         { e2e_log "no text colour in the hour digits (last count ${LAST_COUNT:-?})"; return 1; }
 }
@@ -59,10 +61,8 @@ case_default_colours() {
     f=$(shot)
     # The margins left and right of the grid and the bottom corner are plain background.
     for p in "5 540" "1915 540" "960 1075" "100 900"; do
-        # shellcheck disable=SC2086
         [ "$(pixel "$f" $p)" = "$E2E_BACK" ] || fail "pixel $p is $(pixel "$f" $p), not $E2E_BACK"
     done
-    # shellcheck disable=SC2086
     local n_sec n_day
     n_sec=$(count_colour "$f" $AREA_SECOND "$E2E_FORE")
     n_day=$(count_colour "$f" $AREA_DAY "$E2E_FORE")
@@ -75,7 +75,6 @@ case_digits_tick() {
     case_env
     start_default || fail "no window"
     wait_digits || fail "the digital clock was not drawn"
-    # shellcheck disable=SC2086
     until_area_changes 3 $AREA_SECOND || fail "the seconds did not change within 3 s"
     # The roll takes five 90 ms steps; a second later the digits must differ again.
     sleep 0.6
@@ -83,7 +82,6 @@ case_digits_tick() {
     a=$(shot)
     sleep 1.0
     b=$(shot)
-    # shellcheck disable=SC2086
     changes "$a" "$b" $AREA_SECOND || fail "the seconds are the same in two shots a second apart"
     alive || fail "the program died"
 }
@@ -92,23 +90,20 @@ case_menu_hover() {
     case_env
     start_default || fail "no window"
     wait_digits || fail "the digital clock was not drawn"
-    local label="0 20 $(px "$CELL2") 100" f n
+    local label f n
+    label="0 20 $(px "$CELL2") 100"
     f=$(shot)
-    # shellcheck disable=SC2086
     n=$(count_colour "$f" $label "$E2E_FORE")
     [ "$n" -eq 0 ] || fail "the menu strip shows $n text pixels before any hover"
     hover "$(slot_x 1)" "$MENU_Y"
-    # shellcheck disable=SC2086
     until_colour_count 3 200 $label "$E2E_FORE" || fail "情報 did not appear on hover (${LAST_COUNT} px)"
     # The raised look has a black shadow.
-    # shellcheck disable=SC2086
     n=$(count_colour "$(shot)" $label '#000000')
     [ "$n" -gt 50 ] || fail "the label has no shadow ($n black pixels)"
     # Leaving the zone erases the label again.
     xdotool mousemove 960 540
     sleep 0.05
     xdotool mousemove 962 545
-    # shellcheck disable=SC2086
     until_colour_gone 3 $label "$E2E_FORE" || fail "the label stayed after the pointer left (${LAST_COUNT} px)"
 }
 
@@ -121,28 +116,22 @@ case_calendar_click() {
     wait_window 15 || fail "no window"
     poll 5 maximised "$WID" || fail "not maximised"
     wait_digits || fail "the digital clock was not drawn"
-    # shellcheck disable=SC2086
     [ "$(count_colour "$(shot)" 0 0 $E2E_SCREEN_W $E2E_SCREEN_H "$E2E_RED")" -eq 0 ] ||
         fail "red on the digital clock"
     click_at "$(slot_x 4)" "$MENU_Y"
-    # shellcheck disable=SC2086
     until_colour_count 5 3000 $(cal_column 0) "$E2E_RED" ||
         fail "no red Sunday column after the click on 暦 (${LAST_COUNT} red px)"
     local f n
     sleep 0.3
     f=$(shot)
-    # shellcheck disable=SC2086
     n=$(count_colour "$f" $(cal_column 6) "$E2E_RED")
     [ "$n" -eq 0 ] || fail "$n red pixels in the Saturday column"
     # The 1st is a Friday, so today, the 3rd, opens row 2 under Sunday: a box filled in red.
-    # shellcheck disable=SC2086
     n=$(count_colour "$f" $(cal_cell 0 2) "$E2E_RED")
     [ "$n" -gt 7000 ] || fail "today's cell is not a red box ($n red px)"
     # 4 May (みどりの日), Monday of the same row, is red; 8 May, the Friday, is not.
-    # shellcheck disable=SC2086
     n=$(count_colour "$f" $(cal_column 1) "$E2E_RED")
     [ "$n" -gt 300 ] || fail "the Monday holiday is not red ($n px)"
-    # shellcheck disable=SC2086
     n=$(count_colour "$f" $(cal_column 5) "$E2E_RED")
     [ "$n" -eq 0 ] || fail "$n red pixels in the Friday column"
     quit_with_escape || fail "Escape did not end the program cleanly"
@@ -157,7 +146,7 @@ case_maximise_button() {
     poll 5 geometry_is "$WID" 3,4 '400 300' ||
         fail "the window is $(geometry "$WID") after a click on the maximise button"
     # In the small window cell2 is 500 twips (33 px): the button is the second strip from the right.
-    local g x y
+    local x y
     read -r x y _ _ <<<"$(geometry "$WID")"
     click_at $((x + 400 - 50)) $((y + 10))
     poll 5 maximised "$WID" || fail "not maximised again: $(geometry "$WID")"
@@ -191,8 +180,9 @@ case_window_drag() {
     e2e_log "moved from $x,$y to $x2,$y2"
     quit_with_escape || fail "Escape did not end the program cleanly"
     # The stored normal bounds follow the move: 15 twips a pixel.
-    grep -qx "Left=$((x2 * 15))" "$(ini_file)" && grep -qx "Top=$((y2 * 15))" "$(ini_file)" ||
+    if ! grep -qx "Left=$((x2 * 15))" "$(ini_file)" || ! grep -qx "Top=$((y2 * 15))" "$(ini_file)"; then
         fail "the stored position is not the moved one: $(grep -E '^(Top|Left)=' "$(ini_file)")"
+    fi
 }
 
 case_settings_written_at_exit() {
@@ -228,7 +218,6 @@ case_second_instance() {
     APP_PID=$first
     WID=$first_wid
     wait_digits || fail "the first copy stopped drawing"
-    # shellcheck disable=SC2086
     until_area_changes 3 $AREA_SECOND || fail "the first copy's clock stopped"
     quit_with_escape || fail "the first copy did not end cleanly"
 }

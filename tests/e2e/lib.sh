@@ -1,6 +1,8 @@
 # Helpers for the end-to-end tests: a private X server, a fresh user environment per case, the
 # program under test started and watched, and pixels read from screenshots.
 # Sourced by tests/e2e/run.sh and scripts/soak.sh; every function reports trouble on stderr.
+# shellcheck shell=bash disable=SC2034
+# (The colour names are used by the files that source this one.)
 
 E2E_TITLE='ミナトホシカゼマル'
 E2E_SCREEN_W=1920
@@ -49,7 +51,8 @@ e2e_start_x() {
         sleep 0.05
     done
     [ -s "$fdfile" ] || { e2e_log "Xvfb did not start:"; cat "$E2E_TMP/xvfb.log" >&2; return 1; }
-    export DISPLAY=":$(tr -d '[:space:]' <"$fdfile")"
+    DISPLAY=":$(tr -d '[:space:]' <"$fdfile")"
+    export DISPLAY
     for i in $(seq 100); do
         xwininfo -root >/dev/null 2>&1 && break
         sleep 0.05
@@ -112,7 +115,7 @@ case_cleanup() {
     done
 }
 
-ini_file() { printf '%s\n' "${1:-$XDG_CONFIG_HOME}/$E2E_TITLE/$E2E_TITLE.ini"; }
+ini_file() { printf '%s\n' "$XDG_CONFIG_HOME/$E2E_TITLE/$E2E_TITLE.ini"; }
 
 # write_ini TEXT: the settings file of this case, written exactly as given (printf %b escapes).
 write_ini() {
