@@ -291,7 +291,8 @@ case_clock_jumps() {
     quit_with_escape || fail "Escape did not end the program cleanly"
 }
 
-# Runs the program from a few seconds before midnight on 31 January 2026 (a Saturday).
+# Runs the program from some seconds before midnight on 31 January 2026 (a Saturday); each case
+# leaves a few seconds for the start, so that it sees the screen before midnight too.
 start_before_midnight() {
     [ -n "$E2E_FAKETIME_LIB" ] || skip "libfaketime is not available"
     app_start_at "@2026-01-31 $1"
@@ -301,7 +302,7 @@ start_before_midnight() {
 
 case_midnight_digital() {
     case_env
-    start_before_midnight 23:59:56
+    start_before_midnight 23:59:53
     wait_digits || fail "the digital clock was not drawn"
     local f day month weekday
     f=$(shot)
@@ -336,7 +337,7 @@ case_midnight_analog() {
 case_midnight_calendar() {
     case_env
     write_ini "$(options_ini 1=0 3=1)"
-    start_before_midnight 23:59:57
+    start_before_midnight 23:59:54
     # Today, Saturday the 31st, is inverted in row 5 under Saturday.
     until_colour_count 5 7000 $(cal_cell 6 5) "$E2E_FORE" ||
         fail "the 31st is not inverted (${LAST_COUNT} px)"
@@ -354,7 +355,8 @@ case_midnight_calendar() {
 
 case_midnight_info() {
     case_env
-    start_before_midnight 23:59:50
+    # Time enough to start, choose the screen and build it up (4 s) before midnight.
+    start_before_midnight 23:59:45
     wait_digits || fail "the digital clock was not drawn"
     click_at "$(slot_x 1)" "$MENU_Y"
     # The title row: row 1 of the info grid, one cell below gridTop + cell2.

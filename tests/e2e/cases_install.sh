@@ -77,15 +77,30 @@ case_deb_package() {
     grep -qx ' Package: hoshikaze' <<<"$info" || fail "the package is not named hoshikaze"
     grep -qx ' Section: utils' <<<"$info" || fail "the package's section is not utils"
     grep -q '^ Maintainer: .*@example\.org>$' <<<"$info" || fail "no maintainer address"
-    local depends dep
+    local depends dep names
     depends=$(sed -n 's/^ Depends: //p' <<<"$info")
+    # The package names alone, one a line, without versions or alternatives' bars.
+    names=$(sed 's/([^)]*)//g; s/[,|]/\n/g' <<<"$depends" | tr -d ' ')
     for dep in libqt6widgets6 libqt6gui6 libqt6core6 fonts-ipafont-gothic; do
-        grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
+        grep -qxF "$dep" <<<"$names" || fail "Depends lacks $dep: $depends"
     done
-    # Each package named must exist in the distribution under that name.
-    for dep in libqt6widgets6 libqt6gui6 libqt6core6 fonts-ipafont-gothic; do
-        apt-cache show "$dep" >/dev/null 2>&1 || fail "there is no package $dep"
-    done
+    # Every library the packaged binary links directly belongs to a package that Depends names
+    # (the owners are looked up among the packages installed here, which the binary runs with).
+    if command -v readelf >/dev/null; then
+        local root="$CASE_DIR/root" lib path owner
+        dpkg-deb -x "$deb" "$root"
+        for lib in $(readelf -d "$root/usr/bin/hoshikaze" | sed -n 's/.*Shared library: \[\(.*\)\]$/\1/p'); do
+            path=$(ldd "$root/usr/bin/hoshikaze" | awk -v l="$lib" '$1 == l { print $3 }')
+            [ -n "$path" ] || fail "$lib is not found on this machine"
+            owner=$(dpkg -S "$(realpath "$path")" 2>/dev/null || dpkg -S "$path" 2>/dev/null)
+            owner=${owner%%:*}
+            [ -n "$owner" ] || fail "no installed package owns $path"
+            e2e_log "$lib: $owner"
+            grep -qxF "$owner" <<<"$names" || fail "Depends lacks $owner, the owner of $lib: $depends"
+        done
+    else
+        e2e_log "readelf is not installed; the linked libraries were not compared with Depends"
+    fi
     local files
     files=$(dpkg-deb -c "$deb")
     for f in ./usr/bin/hoshikaze ./usr/share/applications/hoshikaze.desktop \
