@@ -27,6 +27,8 @@ source "$E2E_DIR/cases_faults.sh"
 # shellcheck source=tests/e2e/cases_install.sh
 source "$E2E_DIR/cases_install.sh"
 
+# The program must reach the X server started here, not an offscreen or other platform.
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/hoshikaze-e2e.XXXXXX")
 # Unprivileged cases need to pass through the harness's folders.
 chmod 755 "$E2E_TMP"
