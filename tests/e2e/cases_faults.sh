@@ -113,6 +113,7 @@ nobody_home() {
 
 # as_nobody ENV-ASSIGNMENT...: APP_PREFIX for running the program as nobody with that environment.
 as_nobody() {
+    E2E_BIN_ROOT=${E2E_BIN_ROOT:-$E2E_BIN}
     APP_PREFIX=(setpriv --reuid=nobody --regid="$(id -gn nobody)" --clear-groups --inh-caps=-all
         env -i DISPLAY="$DISPLAY" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@")
     E2E_BIN=$NB_BIN
@@ -137,6 +138,35 @@ case_config_read_only() {
     [ "$APP_RC" -lt 128 ] || fail "the program ended by signal $((APP_RC - 128))"
     cmp -s "$ini" "$CASE_DIR/before.ini" || fail "the read-only settings file changed"
     [ "$(find "$dir" -mindepth 1 | wc -l)" -eq 1 ] || fail "files appeared: $(ls -A "$dir")"
+}
+
+case_config_unreadable() {
+    case_env
+    # A settings file its owner may not read: the clock starts on the defaults and leaves the
+    # file as it was, rather than putting a file of defaults in its place.
+    nobody_home
+    local dir="$NB_DIR/config/$E2E_TITLE" ini
+    ini="$dir/$E2E_TITLE.ini"
+    mkdir -p "$dir"
+    printf '[F1]\nBackColor=%s\n%s\n1=0\n2=1\n' "$GOOD_BACK" "$OPTIONS_SECTION" >"$ini"
+    cp "$ini" "$CASE_DIR/before.ini"
+    chown -R nobody "$NB_DIR/config"
+    chmod 000 "$ini"
+    as_nobody HOME="$NB_DIR/home" XDG_CONFIG_HOME="$NB_DIR/config" XDG_RUNTIME_DIR="$NB_DIR/runtime"
+    expect_clock_with "$E2E_BACK" "$E2E_FORE" || fail "the program did not start on an unreadable file"
+    press_key "$WID" Escape
+    wait_exit 10 || fail "the program did not end after Escape"
+    e2e_log "exit status with an unreadable settings file: $APP_RC"
+    [ "$APP_RC" -lt 128 ] || fail "the program ended by signal $((APP_RC - 128))"
+    [ "$(stat -c %a "$ini")" = 0 ] || fail "the file's mode changed to $(stat -c %a "$ini")"
+    cmp -s "$ini" "$CASE_DIR/before.ini" || fail "the unreadable settings file was replaced"
+    # A folder where the file should be.
+    APP_PREFIX=()
+    E2E_BIN=$E2E_BIN_ROOT
+    mkdir -p "$(ini_file)"
+    expect_clock_with "$E2E_BACK" "$E2E_FORE" || fail "the program did not start with a folder in the file's place"
+    quit_with_escape || fail "Escape did not end the program cleanly with a folder in the file's place"
+    [ -d "$(ini_file)" ] || fail "the folder in the file's place is gone"
 }
 
 case_home_unset() {

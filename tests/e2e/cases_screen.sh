@@ -5,7 +5,7 @@
 # (Areas are "x y w h" texts split into four words on purpose; some names are used by other files.)
 
 E2E_CASES+=(default_colours digits_tick menu_hover calendar_click maximise_button window_drag
-    settings_written_at_exit second_instance)
+    settings_written_at_exit second_instance large_screen)
 
 px() { echo $(($1 / 15)); }   # twips to pixels, truncated
 CELL=953
@@ -220,4 +220,24 @@ case_second_instance() {
     wait_digits || fail "the first copy stopped drawing"
     until_area_changes 3 $AREA_SECOND || fail "the first copy's clock stopped"
     quit_with_escape || fail "the first copy did not end cleanly"
+}
+
+# A 3840 x 2160 screen is 57600 x 32400 twips, more than a signed 16-bit number holds: the grid is
+# still laid out and drawn. cell = min(2400, 1906) = 1906 twips, gridLeft 5928.
+case_large_screen() {
+    case_env
+    local at="$CASE_DIR/x4k" n=${#E2E_PIDS[@]}
+    mkdir -p "$at"
+    E2E_SCREEN_W=3840
+    E2E_SCREEN_H=2160
+    e2e_start_x "$at" || fail "no second X server"
+    CASE_PIDS+=("${E2E_PIDS[@]:n}")
+    start_default || fail "the window did not come up maximised on the large screen"
+    local hour="$(((5928 + 3812) / 15)) $((1906 / 15)) $((4 * 3812 / 15)) $((2 * 3812 / 15))"
+    local second="$(((5928 + 7 * 3812) / 15)) $((3 * 1906 / 15)) $((3812 / 15)) $((3812 / 15))"
+    until_colour_count 10 2000 $hour "$E2E_FORE" ||
+        fail "the hour is not drawn where the large grid puts it (${LAST_COUNT} px)"
+    [ "$(pixel "$(shot)" 10 1080)" = "$E2E_BACK" ] || fail "the margin is not background"
+    until_area_changes 3 $second || fail "the seconds do not change on the large screen"
+    quit_with_escape || fail "Escape did not end the program cleanly"
 }

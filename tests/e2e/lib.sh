@@ -39,33 +39,36 @@ e2e_faketime_lib() {
 
 # Starts Xvfb on a display number it picks itself, then openbox on it, and waits until the window
 # manager has taken the screen. Sets DISPLAY.
+# e2e_start_x [FOLDER]: the server's files go to FOLDER (default E2E_TMP); the screen is
+# E2E_SCREEN_W x E2E_SCREEN_H.
 e2e_start_x() {
-    local fdfile="$E2E_TMP/displayfd" i
+    local at=${1:-$E2E_TMP}
+    local fdfile="$at/displayfd" i
     : >"$fdfile"
     # -ac lets the unprivileged cases reach the server; -dpi 96 makes one pixel 15 twips.
     Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -dpi 96 -ac -nolisten tcp \
-        -noreset 3>"$fdfile" >"$E2E_TMP/xvfb.log" 2>&1 &
+        -noreset 3>"$fdfile" >"$at/xvfb.log" 2>&1 &
     E2E_PIDS+=($!)
     for i in $(seq 100); do
         [ -s "$fdfile" ] && break
         sleep 0.05
     done
-    [ -s "$fdfile" ] || { e2e_log "Xvfb did not start:"; cat "$E2E_TMP/xvfb.log" >&2; return 1; }
+    [ -s "$fdfile" ] || { e2e_log "Xvfb did not start:"; cat "$at/xvfb.log" >&2; return 1; }
     DISPLAY=":$(tr -d '[:space:]' <"$fdfile")"
     export DISPLAY
     for i in $(seq 100); do
         xwininfo -root >/dev/null 2>&1 && break
         sleep 0.05
     done
-    mkdir -p "$E2E_TMP/wm-home"
-    HOME="$E2E_TMP/wm-home" openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+    mkdir -p "$at/wm-home"
+    HOME="$at/wm-home" openbox --sm-disable >"$at/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
     for i in $(seq 100); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
         sleep 0.05
     done
     e2e_log "openbox did not take the screen:"
-    cat "$E2E_TMP/openbox.log" >&2
+    cat "$at/openbox.log" >&2
     return 1
 }
 
@@ -106,7 +109,17 @@ case_env() {
 }
 
 case_cleanup() {
-    local p
+    local p i
+    for p in "${CASE_PIDS[@]}"; do
+        kill "$p" 2>/dev/null || true
+    done
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+        for p in "${CASE_PIDS[@]}"; do
+            alive "$p" && break
+        done
+        alive "$p" || break
+        sleep 0.1
+    done
     for p in "${CASE_PIDS[@]}"; do
         kill -9 "$p" 2>/dev/null || true
     done
