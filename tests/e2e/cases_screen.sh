@@ -178,11 +178,27 @@ case_window_drag() {
         fail "after a drag by (200, 150) from ($x, $y) the window is at $(geometry "$WID")"
     read -r x2 y2 _ _ <<<"$(geometry "$WID")"
     e2e_log "moved from $x,$y to $x2,$y2"
+    # The size grip, the bottom-right cell2 square (500 twips, 33 px, in this window), resizes.
+    xdotool mousemove $((x2 + w - 8)) $((y2 + h - 8))
+    sleep 0.05
+    xdotool mousemove $((x2 + w - 6)) $((y2 + h - 6))
+    sleep 0.1
+    xdotool mousedown 1
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove $((x2 + w - 6 + 10 * i)) $((y2 + h - 6 + 8 * i))
+        sleep 0.03
+    done
+    sleep 0.1
+    xdotool mouseup 1
+    poll 3 geometry_is "$WID" 1,2,3,4 "$x2 $y2 $((w + 100)) $((h + 80))" ||
+        fail "after a drag of the grip by (100, 80) the window is $(geometry "$WID"), was $x2 $y2 $w $h"
     quit_with_escape || fail "Escape did not end the program cleanly"
-    # The stored normal bounds follow the move: 15 twips a pixel.
-    if ! grep -qx "Left=$((x2 * 15))" "$(ini_file)" || ! grep -qx "Top=$((y2 * 15))" "$(ini_file)"; then
-        fail "the stored position is not the moved one: $(grep -E '^(Top|Left)=' "$(ini_file)")"
-    fi
+    # The stored normal bounds follow the move and the resize: 15 twips a pixel.
+    local kv
+    for kv in "Left=$((x2 * 15))" "Top=$((y2 * 15))" "Width=$(((w + 100) * 15))" "Height=$(((h + 80) * 15))"; do
+        grep -qx "$kv" "$(ini_file)" ||
+            fail "$kv is not stored: $(grep -E '^(Top|Left|Width|Height)=' "$(ini_file)")"
+    done
 }
 
 case_settings_written_at_exit() {
