@@ -5,7 +5,7 @@
 # (Areas are "x y w h" texts split into four words on purpose; some names are used by other files.)
 
 E2E_CASES+=(default_colours digits_tick menu_hover calendar_click maximise_button window_drag
-    settings_written_at_exit second_instance large_screen)
+    settings_written_at_exit second_instance colour_swatch large_screen)
 
 px() { echo $(($1 / 15)); }   # twips to pixels, truncated
 CELL=953
@@ -236,6 +236,31 @@ case_second_instance() {
     wait_digits || fail "the first copy stopped drawing"
     until_area_changes 3 $AREA_SECOND || fail "the first copy's clock stopped"
     quit_with_escape || fail "the first copy did not end cleanly"
+}
+
+# Holding the right button shows every chrome item, the swatches in their pairs' backgrounds; a
+# click on a swatch makes its pair the window's colours, and they are stored at exit.
+case_colour_swatch() {
+    case_env
+    start_default || fail "no window"
+    wait_digits || fail "the digital clock was not drawn"
+    local strip="0 $((E2E_SCREEN_H - 127)) $((8 * 127)) 127" f
+    xdotool mousemove 960 540
+    xdotool mousedown 3
+    # Swatch 3 (dark green, 0x00008000) and swatch 6 (purple, 0x00C000C0) among the others.
+    until_colour_count 3 200 $strip '#008000' || { xdotool mouseup 3; fail "no green swatch while the right button is held"; }
+    f=$(shot)
+    [ "$(count_colour "$f" $strip '#C000C0')" -gt 200 ] || { xdotool mouseup 3; fail "no purple swatch"; }
+    xdotool mouseup 3
+    until_colour_gone 3 $strip '#008000' || fail "the swatches stayed after the right button was released"
+    # The fourth swatch: pair 3, dark green with pale green text (0x00C0FFC0).
+    click_at "$(slot_x 4)" $((E2E_SCREEN_H - 60))
+    until_colour_count 3 1000 $AREA_HOUR '#C0FFC0' || fail "the text did not turn pale green (${LAST_COUNT} px)"
+    [ "$(pixel "$(shot)" 5 540)" = '#008000' ] || fail "the background did not turn dark green"
+    quit_with_escape || fail "Escape did not end the program cleanly"
+    if ! grep -qx 'BackColor=32768' "$(ini_file)" || ! grep -qx 'ForeColor=12648384' "$(ini_file)"; then
+        fail "the chosen colours were not stored: $(grep Color "$(ini_file)")"
+    fi
 }
 
 # A 3840 x 2160 screen is 57600 x 32400 twips, more than a signed 16-bit number holds: the grid is
