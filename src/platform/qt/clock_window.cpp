@@ -2,6 +2,7 @@
 // its placement that the core can read back the moment it has written it.
 #include "platform/qt/clock_window.h"
 
+#include <unistd.h>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -11,6 +12,13 @@
 #include <QPalette>
 #include <QScreen>
 #include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "app/form1.h"
 #include "base/rounding.h"
@@ -92,6 +100,25 @@ void keepOffTaskBar(QWidget& w) {
 #endif
 }
 
+// Milliseconds since this process started, from the start time that the kernel keeps for it (in
+// clock ticks since boot), so that loading the program and its libraries counts too.
+double msSinceProcessStart() {
+    std::ifstream in("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    // The state is the third field of the line; the start time is the twenty-second.
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    const double ticks = std::strtod(field.c_str(), nullptr);
+    return (now.tv_sec + now.tv_nsec / 1e9 - ticks / static_cast<double>(::sysconf(_SC_CLK_TCK))) *
+           1000;
+}
+
 }  // namespace
 
 ClockWindow::ClockWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
@@ -102,6 +129,7 @@ ClockWindow::ClockWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHi
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);  // the chrome appears under a resting pointer, no button held
     setFocusPolicy(Qt::StrongFocus);
+    logFirstFrames_ = qEnvironmentVariableIsSet("HOSHI_LOG_FIRST_FRAME");
     updateScale();
     // Load already draws and reads pixels (the palettes probe one at (100, 100) twips), before
     // the window is shown: give it an image of the initial normal size to do that on.
@@ -323,6 +351,7 @@ void ClockWindow::showAsRequested() {
 void ClockWindow::flush() {
     const QRect dirty = surface_.takeDirty();
     if (dirty.isEmpty()) return;
+    if (shown_) drawingPending_ = true;
     // The smallest widget rectangle that covers the device pixels drawn.
     const double dpr = surface_.devicePixelRatio();
     update(QRectF(dirty.x() / dpr, dirty.y() / dpr, dirty.width() / dpr, dirty.height() / dpr)
@@ -375,6 +404,17 @@ void ClockWindow::paintEvent(QPaintEvent* e) {
     for (const QRect& r : e->region()) {
         const QRectF source(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
         p.drawImage(QRectF(r), surface_.image(), source);
+    }
+    if (logFirstFrames_) {
+        if (!firstFrameLogged_) {
+            firstFrameLogged_ = true;
+            std::fprintf(stderr, "first frame: %.0f ms after start\n", msSinceProcessStart());
+        }
+        if (drawingPending_ && !firstDrawingLogged_) {
+            firstDrawingLogged_ = true;
+            std::fprintf(stderr, "first drawing shown: %.0f ms after start\n",
+                         msSinceProcessStart());
+        }
     }
 }
 
