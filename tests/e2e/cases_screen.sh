@@ -272,7 +272,7 @@ case_large_screen() {
     E2E_SCREEN_W=3840
     E2E_SCREEN_H=2160
     e2e_start_x "$at" || fail "no second X server"
-    CASE_PIDS+=("${E2E_PIDS[@]:n}")
+    case_owns "${E2E_PIDS[@]:n}"
     start_default || fail "the window did not come up maximised on the large screen"
     local hour="$(((5928 + 3812) / 15)) $((1906 / 15)) $((4 * 3812 / 15)) $((2 * 3812 / 15))"
     local second="$(((5928 + 7 * 3812) / 15)) $((3 * 1906 / 15)) $((3812 / 15)) $((3812 / 15))"

@@ -106,6 +106,15 @@ case_env() {
     unset XDG_CACHE_HOME XDG_DATA_HOME
     CASE_PIDS=()
     trap case_cleanup EXIT
+    trap 'exit 143' TERM
+}
+
+# case_owns PID...: the case's processes, ended with it; the list in a file also lets the runner
+# end them when the case itself had to be stopped.
+case_owns() {
+    CASE_PIDS+=("$@")
+    [ -n "${E2E_PID_FILE:-}" ] && printf '%s\n' "$@" >>"$E2E_PID_FILE"
+    return 0
 }
 
 case_cleanup() {
@@ -160,7 +169,7 @@ options_ini() {
 app_start() {
     "${APP_PREFIX[@]}" "$E2E_BIN" "$@" >>"$CASE_DIR/app.log" 2>&1 &
     APP_PID=$!
-    CASE_PIDS+=("$APP_PID")
+    case_owns "$APP_PID"
 }
 
 # With faketime's library preloaded: app_start_at FAKETIME-SPEC ARG...
@@ -224,7 +233,8 @@ maximised() { [ "$(geometry "$1")" = "0 0 $E2E_SCREEN_W $E2E_SCREEN_H" ]; }
 
 # Gives the window the keyboard and presses a key (XTEST, as a user would).
 press_key() {
-    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1" 2>/dev/null
+    timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
+        timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null
     xdotool key --clearmodifiers "$2"
 }
 
@@ -242,7 +252,7 @@ shot() {
     # Called in command substitutions, so the name comes from the clock, not from a counter.
     local f
     f="$CASE_DIR/shot-$(date +%s%N).png"
-    import -window root "png24:$f" 2>/dev/null || return 1
+    timeout 10 import -window root "png24:$f" 2>/dev/null || return 1
     printf '%s\n' "$f"
 }
 

@@ -36,6 +36,7 @@ trap 'e2e_stop_all; rm -rf "$E2E_TMP"' EXIT
 trap 'exit 130' INT TERM
 
 passed=0 failed=0 skipped=0
+CASE_LIMIT=${E2E_CASE_LIMIT:-120}
 report() {
     printf '%s %s\n' "$1" "$2"
     [ -n "${3:-}" ] && sed 's/^/    /' "$3"
@@ -65,13 +66,40 @@ started=$SECONDS
 for c in "${cases[@]}"; do
     log="$E2E_TMP/$c.log"
     if ! declare -F "case_$c" >/dev/null; then
-        report FAIL "$c" && echo "    no such case"
+        report FAIL "$c"
+        echo "    no such case"
         failed=$((failed + 1))
         continue
     fi
     case_start=$SECONDS
-    ("case_$c") >"$log" 2>&1
+    export E2E_PID_FILE="$E2E_TMP/$c.pids"
+    ("case_$c") >"$log" 2>&1 &
+    case_pid=$!
+    # A case that hangs is stopped; its EXIT trap ends what it started, and the runner ends
+    # whatever is left by the ids the case wrote down.
+    while alive "$case_pid"; do
+        if [ $((SECONDS - case_start)) -ge "$CASE_LIMIT" ]; then
+            echo "    stopped after $CASE_LIMIT s" >>"$log"
+            kill -TERM "$case_pid" 2>/dev/null
+            for _ in $(seq 30); do
+                alive "$case_pid" || break
+                sleep 0.1
+            done
+            kill -KILL "$case_pid" 2>/dev/null
+            break
+        fi
+        sleep 0.2
+    done
+    wait "$case_pid"
     rc=$?
+    if [ -f "$E2E_PID_FILE" ]; then
+        while read -r p; do
+            # Only a process of ours: the id may have been given to another one since.
+            if grep -qaE 'hoshikaze|Xvfb|openbox' "/proc/$p/cmdline" 2>/dev/null; then
+                kill -KILL "$p" 2>/dev/null || true
+            fi
+        done <"$E2E_PID_FILE"
+    fi
     took="($((SECONDS - case_start)) s)"
     case $rc in
         0)
