@@ -20,7 +20,7 @@ expect_clock_with() {
     local back=$1 fore=$2 f n
     app_start
     wait_window 15 || return 1
-    poll 5 maximised "$WID" || { e2e_log "not maximised: $(geometry "$WID")"; return 1; }
+    poll 5 maximised "$WID" || { e2e_log "not maximised: $(wm_state "$WID")"; return 1; }
     until_colour_count 10 500 $AREA_HOUR "$fore" ||
         { e2e_log "the hour digits have no $fore (${LAST_COUNT} px)"; return 1; }
     f=$(shot)
@@ -327,7 +327,7 @@ start_before_midnight() {
     [ -n "$E2E_FAKETIME_LIB" ] || skip "libfaketime is not available"
     app_start_at "@2026-01-31 $1"
     wait_window 15 || fail "no window"
-    poll 5 maximised "$WID" || fail "not maximised"
+    poll 5 maximised "$WID" || fail "not maximised: $(wm_state "$WID")"
 }
 
 case_midnight_digital() {

@@ -44,7 +44,7 @@ MAXIMISE_X=$((E2E_SCREEN_W - $(px $((CELL2 * 3 / 2)))))
 start_default() {
     app_start "$@"
     wait_window 15 || return 1
-    poll 5 maximised "$WID" || { e2e_log "not maximised: $(geometry "$WID")"; return 1; }
+    poll 5 maximised "$WID" || { e2e_log "not maximised: $(wm_state "$WID")"; return 1; }
 }
 
 # The digital clock is up once its fixed labels and items stand in the text colour.
@@ -114,7 +114,7 @@ case_calendar_click() {
     # month is one.
     app_start_at '@2009-05-03 12:00:00'
     wait_window 15 || fail "no window"
-    poll 5 maximised "$WID" || fail "not maximised"
+    poll 5 maximised "$WID" || fail "not maximised: $(wm_state "$WID")"
     wait_digits || fail "the digital clock was not drawn"
     [ "$(count_colour "$(shot)" 0 0 $E2E_SCREEN_W $E2E_SCREEN_H "$E2E_RED")" -eq 0 ] ||
         fail "red on the digital clock"

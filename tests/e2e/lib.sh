@@ -63,8 +63,11 @@ e2e_start_x() {
     mkdir -p "$at/wm-home"
     HOME="$at/wm-home" openbox --sm-disable >"$at/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
-    for i in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    # openbox names itself on the root window before it manages anything; the work area comes
+    # once it does, and a window mapped before then may never be shown.
+    for i in $(seq 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
+            xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= ' && return 0
         sleep 0.05
     done
     e2e_log "openbox did not take the screen:"
@@ -202,6 +205,8 @@ wait_window() {
     if ! poll "${1:-15}" _has_window "$pid"; then
         e2e_log "no window of process $pid appeared"
         alive "$pid" || e2e_log "the process is gone"
+        e2e_log "its windows: $(xdotool search --all --pid "$pid" --name . 2>/dev/null | tr '\n' ' ')"
+        e2e_log "managed by the window manager: $(xprop -root _NET_CLIENT_LIST 2>/dev/null)"
         e2e_log "program output: $(tail -c 2000 "$CASE_DIR/app.log" 2>/dev/null)"
         return 1
     fi
@@ -230,6 +235,12 @@ geometry() {
 geometry_is() { [ "$(geometry "$1" | cut -d' ' -f"$2")" = "$3" ]; }
 
 maximised() { [ "$(geometry "$1")" = "0 0 $E2E_SCREEN_W $E2E_SCREEN_H" ]; }
+
+# What the window manager says about a window, for the notes of a failed case.
+wm_state() {
+    printf '%s; %s; managed: %s' "$(geometry "$1")" "$(xprop -id "$1" _NET_WM_STATE 2>/dev/null)" \
+        "$(xprop -root _NET_CLIENT_LIST 2>/dev/null)"
+}
 
 # Gives the window the keyboard and presses a key (XTEST, as a user would).
 press_key() {
