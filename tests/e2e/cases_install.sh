@@ -86,7 +86,10 @@ case_deb_package() {
     done
     # Every library the packaged binary links directly belongs to a package that Depends names
     # (the owners are looked up among the packages installed here, which the binary runs with).
-    if command -v readelf >/dev/null; then
+    if grep -q '^HOSHI_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt"; then
+        # A sanitizer build links the sanitizers' runtimes and more; no package is made of one.
+        e2e_log "a sanitizer build: its linked libraries were not compared with Depends"
+    elif command -v readelf >/dev/null; then
         local root="$CASE_DIR/root" lib path owner
         dpkg-deb -x "$deb" "$root"
         for lib in $(readelf -d "$root/usr/bin/hoshikaze" | sed -n 's/.*Shared library: \[\(.*\)\]$/\1/p'); do

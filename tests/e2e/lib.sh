@@ -120,16 +120,22 @@ case_owns() {
     return 0
 }
 
+any_alive() {
+    local p
+    for p in "$@"; do
+        alive "$p" && return 0
+    done
+    return 1
+}
+
 case_cleanup() {
-    local p i
+    local p
+    [ ${#CASE_PIDS[@]} -eq 0 ] && return 0
     for p in "${CASE_PIDS[@]}"; do
         kill "$p" 2>/dev/null || true
     done
-    for i in 1 2 3 4 5 6 7 8 9 10; do
-        for p in "${CASE_PIDS[@]}"; do
-            alive "$p" && break
-        done
-        alive "$p" || break
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        any_alive "${CASE_PIDS[@]}" || break
         sleep 0.1
     done
     for p in "${CASE_PIDS[@]}"; do
