@@ -37,10 +37,9 @@ e2e_faketime_lib() {
     return 1
 }
 
-# Starts Xvfb on a display number it picks itself, then openbox on it, and waits until the window
-# manager has taken the screen. Sets DISPLAY.
-# e2e_start_x [FOLDER]: the server's files go to FOLDER (default E2E_TMP); the screen is
-# E2E_SCREEN_W x E2E_SCREEN_H.
+# e2e_start_x [FOLDER]: starts Xvfb of E2E_SCREEN_W x E2E_SCREEN_H on a display number it picks
+# itself, then openbox on it, and waits until the window manager manages the screen. Sets DISPLAY;
+# the logs go to FOLDER (default E2E_TMP).
 e2e_start_x() {
     local at=${1:-$E2E_TMP}
     local fdfile="$at/displayfd" i
