@@ -290,6 +290,38 @@ TEST_F(ClockWindowTest, FlushRepaintsTheDrawnRegionOnly) {
     w.removeEventFilter(&spy);
 }
 
+TEST_F(ClockWindowTest, FlushRepaintsOnlyThePixelsThatChanged) {
+    rig->showNormal(1500, 1500, 9000, 6000);
+    ClockWindow& w = rig->window;
+    QtSurface& s = w.surface();
+    s.setFontSize(60);  // 80 pixels: a text that the surface keeps
+    s.setForeColour(0x0000FF);
+    s.setPen(300, 300);
+    s.print("12");
+    w.flush();
+    QCoreApplication::processEvents();
+    PaintSpy spy;
+    w.installEventFilter(&spy);
+
+    // Printed over itself, the text changes nothing, and nothing is painted.
+    s.print("12");
+    w.flush();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(spy.region.isEmpty());
+
+    // Two changes in opposite corners repaint the two corners, not the window between them.
+    s.filledBox(0, 0, 300, 300, 0x00FF00);
+    s.filledBox(8550, 5550, 300, 300, 0x00FF00);
+    w.flush();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(spy.region.contains(QPoint(w.toLogical(150), w.toLogical(150))));
+    EXPECT_TRUE(spy.region.contains(QPoint(w.toLogical(8700), w.toLogical(5700))));
+    EXPECT_FALSE(spy.region.contains(QPoint(w.toLogical(4500), w.toLogical(3000))));
+    const QImage shown = w.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(w.toLogical(8700), w.toLogical(5700)), QColor(Qt::green));
+    w.removeEventFilter(&spy);
+}
+
 TEST_F(ClockWindowTest, PointerInputMethodAndDesktopColour) {
     ClockWindow& w = rig->window;
     struct Row {

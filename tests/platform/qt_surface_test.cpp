@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+#include <QRegion>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -388,6 +393,119 @@ TEST_F(QtSurfaceTest, SymbolFontDrawsTheChromeGlyphsInTheirEmSquare) {
     s.print("x■");
     EXPECT_TRUE(inkBox(s.image()).isEmpty());
     EXPECT_TRUE(s.takeDirty().isEmpty());
+}
+
+// What Qt itself draws for a text with its top-left at device pixel `at`, on the background.
+QImage qtPrint(QSize size, const QFont& font, const QString& text, std::vector<QPoint> at,
+               Colour ink = kInk) {
+    QImage ref(size, QImage::Format_RGB32);
+    ref.fill(toQColor(kBack));
+    QPainter p(&ref);
+    p.setFont(font);
+    p.setPen(toQColor(ink));
+    for (QPoint a : at) p.drawText(a + QPoint(0, QFontMetrics(font).ascent()), text);
+    return ref;
+}
+
+TEST_F(QtSurfaceTest, KeptTextsHaveThePixelsThatQtDraws) {
+    // Large texts are drawn from runs of ink that Qt drew once: wherever they go, even partly
+    // off the image, the pixels must be the ones Qt would draw there.
+    struct Row {
+        const char* name;
+        double points;  // 96 dpi: 3/4 point per pixel
+        bool bold;
+        const char* text;
+        QPoint first, second;  // device pixels of the pen
+    };
+    const Row rows[] = {
+        {"two digits, 64 px", 48, true, "05", {10, 10}, {150, 90}},
+        {"kanji, 100 px", 75, true, "曜", {20, 5}, {300, 100}},
+        {"kana and kanji, 80 px, not bold", 60, false, "午後", {0, 0}, {211, 137}},
+        {"off the top left", 75, true, "2009", {-40, -30}, {100, 100}},
+        {"off the bottom right", 150, true, "12", {420, 170}, {-90, 150}},
+    };
+    const QSize size(560, 280);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QtSurface s(size);
+        paintDefaults(s);
+        s.setFontSize(row.points);
+        s.setFontBold(row.bold);
+        const QFont font = s.font(kGothicFont, s.fontPixels(row.points), row.bold);
+        s.setPen(row.first.x() * 15, row.first.y() * 15);
+        s.print(row.text);
+        EXPECT_EQ(s.cachedTexts(), 1u);
+        EXPECT_TRUE(s.image() == qtPrint(size, font, QString::fromUtf8(row.text), {row.first}))
+            << "the first print";
+        s.setPen(row.second.x() * 15, row.second.y() * 15);
+        s.print(row.text);
+        EXPECT_EQ(s.cachedTexts(), 1u);
+        EXPECT_TRUE(s.image() ==
+                    qtPrint(size, font, QString::fromUtf8(row.text), {row.first, row.second}))
+            << "a second print from the kept runs";
+    }
+}
+
+TEST_F(QtSurfaceTest, OnlyChangedPixelsCountAsDrawn) {
+    QtSurface s(QSize(600, 300));
+    paintDefaults(s);
+    s.setFontSize(75);  // 100 pixels: a kept text
+    s.setPen(150, 150);
+    s.print("59");
+    const QRect ink = inkBox(s.image());
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_EQ(s.takeDirty(), ink) << "a text on the plain background changes its ink";
+    s.print("59");
+    EXPECT_TRUE(s.takeDirty().isEmpty()) << "printed over itself";
+    s.setForeColour(kBack);
+    s.print("59");
+    EXPECT_EQ(s.takeDirty(), ink) << "erased";
+    EXPECT_TRUE(inkBox(s.image()).isEmpty());
+
+    s.setPixel(300, 300, kBack);
+    EXPECT_TRUE(s.takeDirty().isEmpty()) << "a pixel set to what it holds";
+    s.setPenWidth(3);
+    s.line(3000, 1500, 3300, 1800, kInk);
+    const QRect tick = s.takeDirty();
+    EXPECT_TRUE(tick.contains(inkBox(s.image())));
+    s.line(3000, 1500, 3300, 1800, kInk);
+    EXPECT_TRUE(s.takeDirty().isEmpty()) << "a short line drawn over itself";
+
+    // Two small drawings far apart are two rectangles, not everything between them.
+    s.filledBox(0, 0, 150, 150, kInk);
+    s.filledBox(8250, 4200, 150, 150, kInk);
+    const QRegion both = s.takeDirtyRegion();
+    EXPECT_TRUE(both.contains(QPoint(5, 5)));
+    EXPECT_TRUE(both.contains(QPoint(555, 285)));
+    EXPECT_FALSE(both.contains(QPoint(300, 150)));
+    EXPECT_LT(both.boundingRect().width() * both.boundingRect().height(), 600 * 300);
+    EXPECT_LE(both.rectCount(), 2);
+}
+
+TEST_F(QtSurfaceTest, KeptTextsStayWithinTheirBound) {
+    // A clock left running sees new texts for ever; the surface keeps a bounded number of runs
+    // and starts again past it, still drawing what Qt draws.
+    const QSize size(700, 260);
+    QtSurface s(size);
+    paintDefaults(s);
+    s.setFontSize(150);  // 200 pixels: thousands of runs a text
+    std::size_t most = 0;
+    bool restarted = false;
+    std::size_t before = 0;
+    for (int i = 0; i < 2000 && !restarted; ++i) {
+        s.setForeColour(i % 2 ? kBack : kInk);
+        s.print(std::to_string(1000 + i));
+        most = std::max(most, s.cachedRuns());
+        restarted = s.cachedTexts() < before;
+        before = s.cachedTexts();
+    }
+    EXPECT_TRUE(restarted) << "the bound was never reached";
+    EXPECT_LE(most, QtSurface::kMaxCachedRuns + 20000);
+    paintDefaults(s);
+    s.setForeColour(kInk);
+    s.print("0123");
+    const QFont font = s.font(kGothicFont, s.fontPixels(150), true);
+    EXPECT_TRUE(s.image() == qtPrint(size, font, QStringLiteral("0123"), {QPoint(0, 0)}));
 }
 
 }  // namespace

@@ -349,13 +349,21 @@ void ClockWindow::showAsRequested() {
 }
 
 void ClockWindow::flush() {
-    const QRect dirty = surface_.takeDirty();
+    const QRegion dirty = surface_.takeDirtyRegion();
+    // A tick that changed no pixel asks for no repaint at all.
     if (dirty.isEmpty()) return;
     if (shown_) drawingPending_ = true;
-    // The smallest widget rectangle that covers the device pixels drawn.
     const double dpr = surface_.devicePixelRatio();
-    update(QRectF(dirty.x() / dpr, dirty.y() / dpr, dirty.width() / dpr, dirty.height() / dpr)
-               .toAlignedRect());
+    if (dpr == 1) {
+        update(dirty);
+        return;
+    }
+    // The smallest widget rectangles that cover the device pixels changed.
+    QRegion logical;
+    for (const QRect& r : dirty)
+        logical +=
+            QRectF(r.x() / dpr, r.y() / dpr, r.width() / dpr, r.height() / dpr).toAlignedRect();
+    update(logical);
 }
 
 void ClockWindow::finish() {

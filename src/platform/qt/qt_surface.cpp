@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <climits>
 
 #include "base/rounding.h"
 
@@ -21,6 +22,26 @@ const QStringList kGothicFamilies = {QStringLiteral("ＭＳ ゴシック"), QStr
 
 constexpr double kTwipsPerInch = 1440;
 constexpr double kPointsPerInch = 72;
+// Lines whose box is at most this many pixels are compared with what they covered, so that a
+// dial redrawn over itself does not count as changed; the long hands change what they cross.
+constexpr int kCompareLimit = 64 * 64;
+// Qt keeps the glyphs of smaller fonts in a cache of its own and draws them fast; larger glyphs
+// it draws from their outlines every time, and those are the texts that this surface keeps.
+constexpr int kSmallestKeptFont = 64;
+
+// A rectangle that grows to take in the pixels added to it.
+struct Bounds {
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    void add(int x0, int x1, int y) {
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    QRect rect() const {
+        return right < left ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+};
 
 }  // namespace
 
@@ -59,10 +80,16 @@ void QtSurface::resize(QSize devicePixels) {
     dirty_ = image_.rect();
 }
 
-QRect QtSurface::takeDirty() {
-    QRect r = dirty_ & image_.rect();
-    dirty_ = QRect();
+QRegion QtSurface::takeDirtyRegion() {
+    QRegion r = dirty_ & image_.rect();
+    dirty_ = QRegion();
     return r;
+}
+
+std::size_t QtSurface::cachedTexts() const {
+    std::size_t n = 0;
+    for (const auto& [key, f] : fonts_) n += f.texts.size();
+    return n;
 }
 
 int QtSurface::toDevice(double twips) const {
@@ -86,10 +113,113 @@ QRect QtSurface::deviceRect(int x, int y, int width, int height) const {
 }
 
 void QtSurface::markDirty(const QRect& r) {
-    dirty_ |= r;
+    if (!r.isEmpty()) dirty_ += r;
 }
 
-const QtSurface::FontEntry& QtSurface::fontFor(const std::string& name, int pixels, bool bold) {
+namespace {
+
+// Sets `n` pixels from `p` to `value`; true when any of them held something else. One pass with
+// no branch inside lets the compiler do several pixels at a time.
+bool setChanged(QRgb* p, int n, QRgb value) {
+    QRgb differ = 0;
+    for (int i = 0; i < n; ++i) {
+        differ |= p[i] ^ value;
+        p[i] = value;
+    }
+    return differ != 0;
+}
+
+}  // namespace
+
+QRect QtSurface::drawRuns(const TextEntry& text, int x, int y, QRgb value) {
+    Bounds changed;
+    uchar* bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    const int w = image_.width(), h = image_.height();
+    for (const Run& run : text.runs) {
+        const int row = y + run.y;
+        if (row < 0 || row >= h) continue;
+        const int a = std::max(0, x + run.x), b = std::min(w, x + run.x + run.length);
+        if (a >= b) continue;
+        QRgb* line = reinterpret_cast<QRgb*>(bits + row * stride);
+        // A text printed over itself, as the screens do all the time, changes nothing.
+        if (setChanged(line + a, b - a, value)) changed.add(a, b - 1, row);
+    }
+    return changed.rect();
+}
+
+QRect QtSurface::changedSince(const QImage& before, QPoint at) const {
+    Bounds changed;
+    for (int y = 0; y < before.height(); ++y) {
+        const QRgb* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+        const QRgb* now = reinterpret_cast<const QRgb*>(image_.constScanLine(at.y() + y)) + at.x();
+        int a = 0, b = before.width() - 1;
+        while (a <= b && was[a] == now[a]) ++a;
+        if (a > b) continue;
+        while (was[b] == now[b]) --b;
+        changed.add(at.x() + a, at.x() + b, at.y() + y);
+    }
+    return changed.rect();
+}
+
+const QtSurface::TextEntry& QtSurface::textFor(FontEntry& f, const std::string& utf8) {
+    auto it = f.texts.find(utf8);
+    if (it != f.texts.end()) return it->second;
+    if (cachedRuns_ > kMaxCachedRuns) {
+        // A long run of new texts (a clock left on for days sees few): start again.
+        for (auto& [key, font] : fonts_) font.texts.clear();
+        cachedRuns_ = 0;
+    }
+    TextEntry entry;
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    const int ascent = f.metrics.ascent();
+    // Qt draws the text once into a mask with room to spare around the box that its metrics
+    // give; the ink found there is what every later print of it writes. Ink on the edge of the
+    // mask means the room was too small, and the mask is drawn again with more.
+    const QRect box = QRect(0, 0, f.metrics.horizontalAdvance(text), f.metrics.height()) |
+                      f.metrics.boundingRect(text).translated(0, ascent);
+    for (int margin = f.font.pixelSize() / 4 + 2;; margin *= 2) {
+        const QRect area = box.adjusted(-margin, -margin, margin, margin);
+        if (area.left() < INT16_MIN || area.top() < INT16_MIN || area.right() > INT16_MAX ||
+            area.bottom() > INT16_MAX || margin > 4 * f.font.pixelSize() + 8) {
+            entry.runs.clear();
+            entry.direct = true;
+            break;
+        }
+        QImage mask(area.size(), QImage::Format_Alpha8);
+        mask.fill(0);
+        {
+            QPainter p(&mask);
+            p.setFont(f.font);
+            p.setPen(Qt::black);
+            p.drawText(QPoint(-area.left(), ascent - area.top()), text);
+        }
+        entry.runs.clear();
+        bool onEdge = false;
+        for (int y = 0; y < mask.height(); ++y) {
+            const uchar* row = mask.constScanLine(y);
+            for (int x = 0; x < mask.width();) {
+                if (row[x] == 0) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < mask.width() && row[x] != 0) ++x;
+                onEdge =
+                    onEdge || start == 0 || x == mask.width() || y == 0 || y == mask.height() - 1;
+                entry.runs.push_back({static_cast<std::int16_t>(y + area.top()),
+                                      static_cast<std::int16_t>(start + area.left()),
+                                      static_cast<std::int16_t>(x - start)});
+            }
+        }
+        if (!onEdge) break;
+    }
+    entry.runs.shrink_to_fit();
+    cachedRuns_ += entry.runs.size();
+    return f.texts.emplace(utf8, std::move(entry)).first->second;
+}
+
+QtSurface::FontEntry& QtSurface::fontFor(const std::string& name, int pixels, bool bold) {
     const auto key = std::make_tuple(name, pixels, bold);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
@@ -102,7 +232,7 @@ const QtSurface::FontEntry& QtSurface::fontFor(const std::string& name, int pixe
     // The screens erase a text by printing it again in the background colour; that only leaves
     // nothing behind when every pixel of a glyph is either fully ink or fully untouched.
     font.setStyleStrategy(QFont::NoAntialias);
-    return fonts_.emplace(key, FontEntry{font, QFontMetrics(font)}).first->second;
+    return fonts_.emplace(key, FontEntry{font, QFontMetrics(font), {}}).first->second;
 }
 
 void QtSurface::clear() {
@@ -116,8 +246,8 @@ void QtSurface::print(const std::string& utf8) {
     const int x = toDevice(state_.penX);
     const int y = toDevice(state_.penY);
     const int pixels = fontPixels(state_.fontSize);
-    QPainter p(&image_);
     if (state_.fontName == kSymbolFont) {
+        QPainter p(&image_);
         // The chrome's symbols are drawn here, one em square per character, as the symbol font
         // would lay them out side by side.
         for (std::size_t i = 0; i < utf8.size(); ++i)
@@ -125,8 +255,16 @@ void QtSurface::print(const std::string& utf8) {
                        toQColor(state_.fore));
         return;
     }
-    const FontEntry& f = fontFor(state_.fontName, pixels, state_.fontBold);
+    FontEntry& f = fontFor(state_.fontName, pixels, state_.fontBold);
+    if (pixels >= kSmallestKeptFont) {
+        const TextEntry& kept = textFor(f, utf8);
+        if (!kept.direct) {
+            markDirty(drawRuns(kept, x, y, toQColor(state_.fore).rgb()));
+            return;
+        }
+    }
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    QPainter p(&image_);
     p.setFont(f.font);
     p.setPen(toQColor(state_.fore));
     const int baseline = y + f.metrics.ascent();
@@ -194,17 +332,23 @@ void QtSurface::drawSymbol(QPainter& p, char glyph, int x, int y, int em, const 
 void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
     const QPoint a(toDevice(x1), toDevice(y1)), b(toDevice(x2), toDevice(y2));
     const int w = devicePen();
-    QPainter p(&image_);
-    QPen pen(toQColor(colour));
-    pen.setWidth(w);
-    // One device pixel exactly, both ends included, for the thin pen; round ends for the wide
-    // pens of the analog hands.
-    pen.setCosmetic(w == 1);
-    pen.setCapStyle(w == 1 ? Qt::SquareCap : Qt::RoundCap);
-    p.setPen(pen);
-    p.drawLine(a, b);
     const int m = w / 2 + 2;
-    markDirty(QRect(a, b).normalized().adjusted(-m, -m, m, m));
+    const QRect bound = QRect(a, b).normalized().adjusted(-m, -m, m, m) & image_.rect();
+    if (bound.isEmpty()) return;
+    const bool compare = bound.width() * bound.height() <= kCompareLimit;
+    const QImage before = compare ? image_.copy(bound) : QImage();
+    {
+        QPainter p(&image_);
+        QPen pen(toQColor(colour));
+        pen.setWidth(w);
+        // One device pixel exactly, both ends included, for the thin pen; round ends for the
+        // wide pens of the analog hands.
+        pen.setCosmetic(w == 1);
+        pen.setCapStyle(w == 1 ? Qt::SquareCap : Qt::RoundCap);
+        p.setPen(pen);
+        p.drawLine(a, b);
+    }
+    markDirty(compare ? changedSince(before, bound.topLeft()) : bound);
 }
 
 void QtSurface::box(int x, int y, int width, int height, Colour outline) {
@@ -234,7 +378,9 @@ void QtSurface::filledBox(int x, int y, int width, int height, Colour colour) {
 void QtSurface::setPixel(int x, int y, Colour colour) {
     const int px = toDevice(x), py = toDevice(y);
     if (!image_.valid(px, py)) return;
-    image_.setPixel(px, py, toQColor(colour).rgb());
+    const QRgb v = toQColor(colour).rgb();
+    if (image_.pixel(px, py) == v) return;
+    image_.setPixel(px, py, v);
     markDirty(QRect(px, py, 1, 1));
 }
 

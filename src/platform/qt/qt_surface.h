@@ -1,15 +1,19 @@
 // The window's drawing surface on a backing image in device pixels: twips and points in,
-// pixels out, and a record of the region drawn since the window last showed it.
+// pixels out, and a record of the pixels changed since the window last showed them.
 #pragma once
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/surface.h"
 
@@ -37,13 +41,24 @@ public:
     void resize(QSize devicePixels);
     const QImage& image() const { return image_; }
 
-    // The device-pixel rectangle drawn since the last call, clipped to the image; empty when
-    // nothing was drawn.
-    QRect takeDirty();
+    // The device pixels changed since the last call, clipped to the image: a few rectangles, or
+    // an empty region when every drawing left the pixels as they were.
+    QRegion takeDirtyRegion();
+    // The same as one rectangle that covers them all.
+    QRect takeDirty() { return takeDirtyRegion().boundingRect(); }
 
     int toDevice(double twips) const;
     int fontPixels(double points) const;
+    // The font that texts of this name, pixel size and weight are printed in.
+    QFont font(const std::string& name, int pixels, bool bold) {
+        return fontFor(name, pixels, bold).font;
+    }
     std::size_t cachedFonts() const { return fonts_.size(); }
+    // Texts whose pixels are kept for printing again, and the runs of ink that they hold.
+    std::size_t cachedTexts() const;
+    std::size_t cachedRuns() const { return cachedRuns_; }
+    // At most this many runs are kept; past it the texts are laid out afresh.
+    static constexpr std::size_t kMaxCachedRuns = std::size_t{1} << 19;
 
     void clear() override;
     void print(const std::string& utf8) override;
@@ -54,23 +69,43 @@ public:
     Colour pixel(int x, int y) const override;
 
 private:
+    // One horizontal run of ink of a printed text, from the pen's top-left corner.
+    struct Run {
+        std::int16_t y;
+        std::int16_t x;
+        std::int16_t length;
+    };
+    struct TextEntry {
+        std::vector<Run> runs;
+        bool direct = false;  // too large for runs: drawn by Qt every time
+    };
     struct FontEntry {
         QFont font;
         QFontMetrics metrics;
+        std::unordered_map<std::string, TextEntry> texts;
     };
-    const FontEntry& fontFor(const std::string& name, int pixels, bool bold);
+    FontEntry& fontFor(const std::string& name, int pixels, bool bold);
+    const TextEntry& textFor(FontEntry& f, const std::string& utf8);
     void drawSymbol(QPainter& p, char glyph, int x, int y, int em, const QColor& colour);
     int devicePen() const;
     QRect deviceRect(int x, int y, int width, int height) const;
     void markDirty(const QRect& r);
+    // Prints a cached text with its top-left at device pixel (x, y); returns the rectangle of the
+    // pixels that changed.
+    QRect drawRuns(const TextEntry& text, int x, int y, QRgb value);
+    // The rectangle of the pixels that differ from `before`, a copy of the image taken at `at`.
+    QRect changedSince(const QImage& before, QPoint at) const;
 
     QImage image_;
     double dpi_;
     double dpr_;
-    QRect dirty_;
+    QRegion dirty_;
     // The screens print few distinct fonts over and over; building a QFont and its metrics for
     // every text would dominate a tick.
     std::map<std::tuple<std::string, int, bool>, FontEntry> fonts_;
+    // And they print the same few texts over and over: the large digits are drawn from outlines
+    // by Qt, every time, at many times the cost of copying the runs of ink that they leave.
+    std::size_t cachedRuns_ = 0;
 };
 
 }  // namespace hoshi

@@ -1,0 +1,289 @@
+// One tick of each screen on the real image surface, at the pixel sizes of a 1920 x 1080 and a
+// 3840 x 2160 window (15 twips per pixel): what the clock spends on drawing when it wakes up.
+// Each benchmark also reports the device pixels that a tick leaves to be shown.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "app/form1.h"
+#include "calendar/day_arithmetic.h"
+#include "platform/qt/qt_surface.h"
+
+namespace hoshi {
+namespace {
+
+// A window of a fixed size in the normal state; the screens only read its size.
+class BenchWindow : public WindowHost {
+public:
+    BenchWindow(double w, double h) : w_(w), h_(h) {}
+    double top() const override { return 0; }
+    double left() const override { return 0; }
+    double width() const override { return w_; }
+    double height() const override { return h_; }
+    void setTop(double) override {}
+    void setLeft(double) override {}
+    void setWidth(double) override {}
+    void setHeight(double) override {}
+    int windowState() const override { return kNormal; }
+    void setWindowState(int) override {}
+    void setMousePointer(int) override {}
+    void unload() override {}
+    bool detachInputMethod() override { return false; }
+    bool attachInputMethod(bool) override { return false; }
+    Colour desktopColour() const override { return 0x00A56E3A; }
+
+private:
+    double w_, h_;
+};
+
+class BenchTimer : public Timer {
+public:
+    void setEnabled(bool on) override { enabled_ = on; }
+    bool enabled() const override { return enabled_; }
+    void setInterval(int ms) override { interval_ = ms; }
+    int interval() const override { return interval_; }
+
+private:
+    bool enabled_ = false;
+    int interval_ = 100;
+};
+
+class BenchClock : public Clock {
+public:
+    LocalTime now() const override { return t; }
+    void set(int year, int month, int day, int hour, int minute, int second) {
+        t = {};
+        t.year = year;
+        t.month = month;
+        t.day = day;
+        t.hour = hour;
+        t.minute = minute;
+        t.second = second;
+        t.weekday = (weekdayOf(year, month, 1) + day - 1) % 7 + 1;
+    }
+    // On by one second within the day; the benchmarks never need the date to move.
+    void nextSecond() {
+        const int s = (t.hour * 3600 + t.minute * 60 + t.second + 1) % 86400;
+        t.hour = s / 3600;
+        t.minute = s / 60 % 60;
+        t.second = s % 60;
+    }
+    LocalTime t;
+};
+
+// An empty store: every setting takes its default.
+class BenchStore : public SettingsStore {
+public:
+    std::string read(const std::string&, const std::string&, const std::string&,
+                     const std::string& fallback) override {
+        return fallback;
+    }
+    void write(const std::string&, const std::string&, const std::string&,
+               const std::string&) override {}
+    bool flush() override { return true; }
+    bool deleteApp(const std::string&) override { return true; }
+};
+
+// The clock window's core on an image of `width` x `height` device pixels at 96 dpi, loaded and
+// started as Main starts it.
+struct Screen {
+    Screen(int width, int height)
+        : surface(QSize(width, height)),
+          window(width * 15.0, height * 15.0),
+          form(app, surface, window, timer, clock, store) {
+        clock.set(2009, 9, 22, 12, 34, 56);
+        form.onLoad();
+        form.onTimer();  // mode 0: clear, lay out the grid, and choose the digital clock
+    }
+    // Runs ticks until the machine is in `mode`, for at most `limit` ticks.
+    bool tickUntil(int mode, int limit = 100) {
+        for (int i = 0; i < limit && form.mach.mode != mode; ++i) form.onTimer();
+        return form.mach.mode == mode;
+    }
+    // Device pixels drawn since the last call: the area the window would have to show.
+    double shownPixels() {
+        const QRect r = surface.takeDirty();
+        return static_cast<double>(r.width()) * r.height();
+    }
+
+    AppState app;
+    QtSurface surface;
+    BenchWindow window;
+    BenchTimer timer;
+    BenchClock clock;
+    BenchStore store;
+    Form1 form;
+};
+
+void sizeArgs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"w", "h"})->Args({1920, 1080})->Args({3840, 2160});
+}
+
+void reportShown(benchmark::State& state, double pixels, double ticks) {
+    state.counters["shown_px"] = ticks > 0 ? pixels / ticks : 0;
+}
+
+// The five roll ticks of the digital clock (mode 12) after a change of the second, and the idle
+// tick that starts them, with the clock going back and forth between two moments so that every
+// roll draws what a real one draws. The third argument says what rolls: 0 the second alone, 1
+// everything that changes at midnight. Time is per roll; the slowest tick is reported as well.
+void digitalRoll(benchmark::State& state) {
+    Screen s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const bool midnight = state.range(2) != 0;
+    const LocalTime before =
+        midnight ? LocalTime{2009, 9, 22, 23, 59, 59, 3} : LocalTime{2009, 9, 22, 12, 34, 56, 3};
+    const LocalTime after =
+        midnight ? LocalTime{2009, 9, 23, 0, 0, 0, 4} : LocalTime{2009, 9, 22, 12, 34, 57, 3};
+    s.clock.t = before;
+    // Through the first roll of every item and the reprint after it, into the quiet idle mode.
+    if (!s.tickUntil(12) || !s.tickUntil(11)) state.SkipWithError("the roll did not start");
+    s.form.onTimer();
+    s.shownPixels();
+    double shown = 0, slowest = 0;
+    bool forth = true;
+    for (auto _ : state) {
+        s.clock.t = forth ? after : before;
+        forth = !forth;
+        s.form.tokei();  // sees the new second and starts the roll
+        for (int step = 0; step < 5; ++step) {
+            const auto t0 = std::chrono::steady_clock::now();
+            s.form.jikokuH();
+            const std::chrono::duration<double, std::micro> took =
+                std::chrono::steady_clock::now() - t0;
+            slowest = std::max(slowest, took.count());
+            shown += s.shownPixels();
+        }
+    }
+    if (s.form.mach.mode != 11) state.SkipWithError("the roll did not end after five ticks");
+    reportShown(state, shown, 5.0 * static_cast<double>(state.iterations()));
+    state.counters["slowest_tick_us"] = slowest;
+}
+BENCHMARK(digitalRoll)
+    ->ArgNames({"w", "h", "midnight"})
+    ->Args({1920, 1080, 0})
+    ->Args({3840, 2160, 0})
+    ->Args({1920, 1080, 1})
+    ->Args({3840, 2160, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// The first idle tick after a roll, which prints every label and item again over itself.
+void digitalReprintTick(benchmark::State& state) {
+    Screen s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!s.tickUntil(12) || !s.tickUntil(11)) state.SkipWithError("the roll did not end");
+    s.shownPixels();
+    double shown = 0;
+    for (auto _ : state) {
+        s.form.lastDrawn.quietTicks = 0;
+        s.form.tokei();
+        shown += s.shownPixels();
+    }
+    reportShown(state, shown, static_cast<double>(state.iterations()));
+}
+BENCHMARK(digitalReprintTick)->Apply(sizeArgs)->Unit(benchmark::kMicrosecond);
+
+// The nine other idle ticks of each second: the ten texts of the moment, and nothing drawn.
+void digitalQuietTick(benchmark::State& state) {
+    Screen s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!s.tickUntil(12) || !s.tickUntil(11)) state.SkipWithError("the roll did not end");
+    s.form.onTimer();  // the reprint
+    s.shownPixels();
+    double shown = 0;
+    for (auto _ : state) {
+        s.form.tokei();
+        shown += s.shownPixels();
+    }
+    if (shown != 0) state.SkipWithError("a quiet tick drew");
+    reportShown(state, shown, static_cast<double>(state.iterations()));
+}
+BENCHMARK(digitalQuietTick)->Apply(sizeArgs);
+
+// A tick of the analog clock in which the second has moved on: three hands, the dial and the
+// date block.
+void analogSecond(benchmark::State& state) {
+    Screen s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    s.form.tmHenkou(21);
+    s.form.onTimer();
+    s.shownPixels();
+    double shown = 0;
+    for (auto _ : state) {
+        s.clock.nextSecond();
+        s.form.analogTick();
+        shown += s.shownPixels();
+    }
+    reportShown(state, shown, static_cast<double>(state.iterations()));
+}
+BENCHMARK(analogSecond)->Apply(sizeArgs)->Unit(benchmark::kMicrosecond);
+
+// One build of the calendar screen: the ten title items and the month, eleven ticks of mode 36,
+// on the window that the idle tick has cleared for them.
+void calendarBuild(benchmark::State& state) {
+    Screen s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    s.form.kdnghSyutoku();
+    s.shownPixels();
+    double shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.surface.clear();
+        s.shownPixels();
+        state.ResumeTiming();
+        s.form.mach.animStep = 1;
+        s.form.tmHenkou(36);
+        for (int i = 0; i < 11; ++i) s.form.saiHjk6();
+        shown += s.shownPixels();
+    }
+    if (s.form.mach.mode != 46) state.SkipWithError("the build did not end in the idle mode");
+    reportShown(state, shown, static_cast<double>(state.iterations()));
+}
+BENCHMARK(calendarBuild)->Apply(sizeArgs)->Unit(benchmark::kMicrosecond);
+
+// A tick of an idle calendar or info screen in which the second has moved on: the three time
+// cells of the title.
+void idleWatcherSecond(benchmark::State& state) {
+    Screen s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    s.form.tmHenkou(46);
+    s.form.onTimer();  // the rebuild that the first idle tick starts
+    if (!s.tickUntil(46)) state.SkipWithError("the calendar was not built");
+    s.form.onTimer();
+    s.shownPixels();
+    double shown = 0;
+    for (auto _ : state) {
+        s.clock.nextSecond();
+        s.form.kdKHandan();
+        shown += s.shownPixels();
+    }
+    if (s.form.mach.mode != 46) state.SkipWithError("the idle calendar rebuilt");
+    reportShown(state, shown, static_cast<double>(state.iterations()));
+}
+BENCHMARK(idleWatcherSecond)->Apply(sizeArgs)->Unit(benchmark::kMicrosecond);
+
+// One text step of the info build-up: step 11 prints the first character of the title, step 41
+// the first piece of the contact address. Every other step prints it in the background colour,
+// so that each one changes the pixels as the build-up on a cleared window does.
+void infoStep(benchmark::State& state) {
+    Screen s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const int step = static_cast<int>(state.range(2));
+    const Colour fore = s.app.curFore;
+    s.shownPixels();
+    double shown = 0;
+    bool ink = true;
+    for (auto _ : state) {
+        s.app.curFore = ink ? fore : s.app.curBack;
+        ink = !ink;
+        s.form.jHyuuji4(step);
+        shown += s.shownPixels();
+    }
+    if (shown == 0) state.SkipWithError("the step drew nothing");
+    reportShown(state, shown, static_cast<double>(state.iterations()));
+}
+BENCHMARK(infoStep)
+    ->ArgNames({"w", "h", "step"})
+    ->Args({1920, 1080, 11})
+    ->Args({3840, 2160, 11})
+    ->Args({1920, 1080, 41})
+    ->Args({3840, 2160, 41})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace hoshi
