@@ -285,5 +285,28 @@ BENCHMARK(infoStep)
     ->Args({3840, 2160, 41})
     ->Unit(benchmark::kMicrosecond);
 
+// The first print of a text that the surface has not seen: Qt draws it into a mask once, and the
+// runs of ink found there are kept. The argument is the size in points: the size-1 and size-2
+// items at 1920 x 1080, and the size-2 items at 3840 x 2160.
+void firstPrintOfAText(benchmark::State& state) {
+    QtSurface surface(QSize(1920, 1080));
+    surface.setFontSize(static_cast<double>(state.range(0)));
+    int n = 0;
+    for (auto _ : state) {
+        surface.setPen(1500, 1500);
+        std::string text = std::to_string(10 + n % 90);
+        text += std::to_string(n / 90);
+        surface.print(text);
+        ++n;
+    }
+    state.counters["kept_texts"] = static_cast<double>(surface.cachedTexts());
+}
+BENCHMARK(firstPrintOfAText)
+    ->ArgName("points")
+    ->Arg(94)
+    ->Arg(188)
+    ->Arg(380)
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace hoshi

@@ -410,6 +410,10 @@ void ClockWindow::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     const double dpr = surface_.devicePixelRatio();
     for (const QRect& r : e->region()) {
+        // Clipped to one rectangle at a time, the image is copied straight into the window;
+        // under the clip of the whole region, Qt would take the slow path that it spreads over
+        // a pool of threads.
+        p.setClipRect(r);
         const QRectF source(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
         p.drawImage(QRectF(r), surface_.image(), source);
     }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "base/rounding.h"
 
@@ -196,17 +197,23 @@ const QtSurface::TextEntry& QtSurface::textFor(FontEntry& f, const std::string& 
         }
         entry.runs.clear();
         bool onEdge = false;
-        for (int y = 0; y < mask.height(); ++y) {
+        const int w = mask.width(), h = mask.height();
+        for (int y = 0; y < h; ++y) {
             const uchar* row = mask.constScanLine(y);
-            for (int x = 0; x < mask.width();) {
+            for (int x = 0; x < w;) {
+                // Most of a mask is empty: step over it eight bytes at a time.
+                std::uint64_t eight = 0;
+                if (x + 8 <= w && (std::memcpy(&eight, row + x, 8), eight == 0)) {
+                    x += 8;
+                    continue;
+                }
                 if (row[x] == 0) {
                     ++x;
                     continue;
                 }
                 const int start = x;
-                while (x < mask.width() && row[x] != 0) ++x;
-                onEdge =
-                    onEdge || start == 0 || x == mask.width() || y == 0 || y == mask.height() - 1;
+                while (x < w && row[x] != 0) ++x;
+                onEdge = onEdge || start == 0 || x == w || y == 0 || y == h - 1;
                 entry.runs.push_back({static_cast<std::int16_t>(y + area.top()),
                                       static_cast<std::int16_t>(start + area.left()),
                                       static_cast<std::int16_t>(x - start)});
