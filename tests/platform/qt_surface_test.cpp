@@ -482,6 +482,70 @@ TEST_F(QtSurfaceTest, OnlyChangedPixelsCountAsDrawn) {
     EXPECT_LE(both.rectCount(), 2);
 }
 
+TEST_F(QtSurfaceTest, ReprintingRestoresWhateverCoveredTheText) {
+    // A text printed again over itself is skipped while nothing has touched it; whatever did
+    // touch it must bring every pixel of its ink back.
+    struct Row {
+        const char* name;
+        std::function<void(QtSurface&, QPoint)> cover;  // given a pixel of the text's ink
+    };
+    const std::vector<Row> rows = {
+        {"a filled box", [](QtSurface& s, QPoint) { s.filledBox(1500, 1500, 600, 600, kBack); }},
+        {"a box", [](QtSurface& s, QPoint) { s.box(1200, 1200, 900, 900, kBack); }},
+        {"a thin line", [](QtSurface& s, QPoint) { s.line(0, 2250, 6000, 2250, kBack); }},
+        {"a wide line",
+         [](QtSurface& s, QPoint) {
+             s.setPenWidth(9);
+             s.line(1500, 750, 3000, 3000, kBack);
+             s.setPenWidth(1);
+         }},
+        {"a pixel of the ink",
+         [](QtSurface& s, QPoint p) { s.setPixel(p.x() * 15, p.y() * 15, kBack); }},
+        {"another text in the background colour",
+         [](QtSurface& s, QPoint) {
+             s.setForeColour(kBack);
+             s.setPen(1650, 1650);
+             s.print("88");
+             s.setForeColour(kInk);
+         }},
+        {"the same text a pixel away",
+         [](QtSurface& s, QPoint) {
+             s.setForeColour(kBack);
+             s.setPen(1515, 1500);
+             s.print("12");
+             s.setForeColour(kInk);
+         }},
+        {"a clear", [](QtSurface& s, QPoint) { s.clear(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QtSurface s(QSize(400, 300));
+        paintDefaults(s);
+        s.setFontSize(75);
+        s.setPen(1500, 1500);
+        s.print("12");
+        const QImage printed = s.image().copy();
+        s.takeDirty();
+        s.print("12");
+        EXPECT_TRUE(s.takeDirty().isEmpty());
+        QPoint inkPixel;
+        for (int y = 0; y < printed.height() && inkPixel.isNull(); ++y)
+            for (int x = 0; x < printed.width() && inkPixel.isNull(); ++x)
+                if (inked(printed, x, y)) inkPixel = QPoint(x, y);
+        row.cover(s, inkPixel);
+        ASSERT_FALSE(s.image() == printed) << "the cover changed nothing";
+        s.setPen(1500, 1500);
+        s.print("12");
+        int lost = 0;
+        for (int y = 0; y < printed.height(); ++y)
+            for (int x = 0; x < printed.width(); ++x)
+                if (printed.pixel(x, y) == toQColor(kInk).rgb() &&
+                    s.image().pixel(x, y) != printed.pixel(x, y))
+                    ++lost;
+        EXPECT_EQ(lost, 0) << "pixels of the text still covered";
+    }
+}
+
 TEST_F(QtSurfaceTest, KeptTextsStayWithinTheirBound) {
     // A clock left running sees new texts for ever; the surface keeps a bounded number of runs
     // and starts again past it, still drawing what Qt draws.

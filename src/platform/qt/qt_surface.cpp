@@ -59,7 +59,7 @@ QtSurface::QtSurface(QSize devicePixels, double logicalDpi, double devicePixelRa
       dpi_(logicalDpi),
       dpr_(devicePixelRatio) {
     image_.fill(toQColor(state_.back));
-    dirty_ = image_.rect();
+    allChanged();
 }
 
 void QtSurface::setScale(double logicalDpi, double devicePixelRatio) {
@@ -78,7 +78,7 @@ void QtSurface::resize(QSize devicePixels) {
         p.drawImage(0, 0, image_);
     }
     image_ = std::move(next);
-    dirty_ = image_.rect();
+    allChanged();
 }
 
 QRegion QtSurface::takeDirtyRegion() {
@@ -114,7 +114,14 @@ QRect QtSurface::deviceRect(int x, int y, int width, int height) const {
 }
 
 void QtSurface::markDirty(const QRect& r) {
-    if (!r.isEmpty()) dirty_ += r;
+    if (r.isEmpty()) return;
+    dirty_ += r;
+    std::erase_if(standing_, [&r](const Standing& s) { return s.ink.intersects(r); });
+}
+
+void QtSurface::allChanged() {
+    dirty_ = image_.rect();
+    standing_.clear();
 }
 
 namespace {
@@ -170,6 +177,7 @@ const QtSurface::TextEntry& QtSurface::textFor(FontEntry& f, const std::string& 
         // A long run of new texts (a clock left on for days sees few): start again.
         for (auto& [key, font] : fonts_) font.texts.clear();
         cachedRuns_ = 0;
+        standing_.clear();
     }
     TextEntry entry;
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -222,6 +230,7 @@ const QtSurface::TextEntry& QtSurface::textFor(FontEntry& f, const std::string& 
         if (!onEdge) break;
     }
     entry.runs.shrink_to_fit();
+    for (const Run& run : entry.runs) entry.ink |= QRect(run.x, run.y, run.length, 1);
     cachedRuns_ += entry.runs.size();
     return f.texts.emplace(utf8, std::move(entry)).first->second;
 }
@@ -245,7 +254,7 @@ QtSurface::FontEntry& QtSurface::fontFor(const std::string& name, int pixels, bo
 void QtSurface::clear() {
     image_.fill(toQColor(state_.back));
     setPen(0, 0);
-    dirty_ = image_.rect();
+    allChanged();
 }
 
 void QtSurface::print(const std::string& utf8) {
@@ -266,7 +275,15 @@ void QtSurface::print(const std::string& utf8) {
     if (pixels >= kSmallestKeptFont) {
         const TextEntry& kept = textFor(f, utf8);
         if (!kept.direct) {
-            markDirty(drawRuns(kept, x, y, toQColor(state_.fore).rgb()));
+            const QRgb colour = toQColor(state_.fore).rgb();
+            const QPoint at(x, y);
+            for (const Standing& s : standing_)
+                if (s.text == &kept && s.at == at && s.colour == colour) return;
+            markDirty(drawRuns(kept, x, y, colour));
+            const QRect ink = kept.ink.translated(at) & image_.rect();
+            if (ink.isEmpty()) return;
+            if (standing_.size() >= kMaxStanding) standing_.erase(standing_.begin());
+            standing_.push_back({&kept, at, colour, ink});
             return;
         }
     }

@@ -77,7 +77,15 @@ private:
     };
     struct TextEntry {
         std::vector<Run> runs;
+        QRect ink;            // the box of the runs, from the pen
         bool direct = false;  // too large for runs: drawn by Qt every time
+    };
+    // A kept text that stands on the image as printed: no pixel of its ink has changed since.
+    struct Standing {
+        const TextEntry* text;
+        QPoint at;
+        QRgb colour;
+        QRect ink;
     };
     struct FontEntry {
         QFont font;
@@ -89,7 +97,10 @@ private:
     void drawSymbol(QPainter& p, char glyph, int x, int y, int em, const QColor& colour);
     int devicePen() const;
     QRect deviceRect(int x, int y, int width, int height) const;
+    // Counts the pixels of `r` as changed: the window shows them again, and no text that they
+    // touch stands any longer.
     void markDirty(const QRect& r);
+    void allChanged();
     // Prints a cached text with its top-left at device pixel (x, y); returns the rectangle of the
     // pixels that changed.
     QRect drawRuns(const TextEntry& text, int x, int y, QRgb value);
@@ -106,6 +117,10 @@ private:
     // And they print the same few texts over and over: the large digits are drawn from outlines
     // by Qt, every time, at many times the cost of copying the runs of ink that they leave.
     std::size_t cachedRuns_ = 0;
+    // The screens print the same texts over themselves every second; a text that still stands
+    // where it is printed again needs no pixel read or written.
+    std::vector<Standing> standing_;
+    static constexpr std::size_t kMaxStanding = 64;
 };
 
 }  // namespace hoshi
