@@ -24,6 +24,8 @@ source "$E2E_DIR/cases_screen.sh"
 START_AT='@2026-12-31 20:00:00 x60'
 LIMIT_KB=2048
 
+# The program must reach the X server started here, not an offscreen or other platform.
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/hoshikaze-soak.XXXXXX")
 trap 'e2e_stop_all; rm -rf "$E2E_TMP"' EXIT
 trap 'exit 130' INT TERM
