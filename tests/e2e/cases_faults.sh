@@ -3,9 +3,9 @@
 # shellcheck shell=bash disable=SC2034,SC2046,SC2086
 # (Areas are "x y w h" texts split into four words on purpose.)
 
-E2E_CASES+=(ini_garbage ini_out_of_range ini_truncated ini_not_utf8 config_read_only home_unset
-    runtime_dir_unset stale_lock cmdline_markup cmdline_long cmdline_not_utf8 clock_jumps
-    midnight_digital midnight_analog midnight_calendar midnight_info)
+E2E_CASES+=(ini_garbage ini_out_of_range ini_truncated ini_not_utf8 config_read_only config_unreadable
+    home_unset runtime_dir_unset stale_lock cmdline_markup cmdline_long cmdline_not_utf8
+    clock_jumps midnight_digital midnight_analog midnight_calendar midnight_info)
 
 # A stored background that no palette entry has: 0x008000, green 128.
 GOOD_BACK=32768
