@@ -330,6 +330,12 @@ Colour ClockWindow::desktopColour() const {
 }
 
 void ClockWindow::showAsRequested() {
+    if (!endSignals_) {
+        // The end of the session or a kill would otherwise end the program without Unload, and
+        // the window's bounds and colours would not be stored.
+        endSignals_ = std::make_unique<TerminationSignals>([this] { close(); });
+        if (!endSignals_->watching()) endSignals_.reset();
+    }
     shown_ = true;
     updateScale();
     applyNormalGeometry();  // Qt keeps it as the normal geometry of a maximised window

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "platform/qt/qt_surface.h"
+#include "platform/qt/termination_signals.h"
 #include "platform/window_host.h"
 
 namespace hoshi {
@@ -20,8 +22,11 @@ public:
     QtSurface& surface() { return surface_; }
     // The handlers that receive the window's events; none are called before this.
     void attach(Form1* form) { form_ = form; }
-    // Shows the window in the state and at the bounds asked for so far.
+    // Shows the window in the state and at the bounds asked for so far. From then on the signals
+    // that ask a program to end (SIGTERM, SIGINT, SIGHUP) close it the normal way.
     void showAsRequested();
+    // The watcher of those signals, once the window is shown; null when another window has it.
+    const TerminationSignals* endSignals() const { return endSignals_.get(); }
     // Lets the window show what was drawn since the last call, and only that.
     void flush();
     // Runs Unload if the window has not closed yet (the event loop ended some other way).
@@ -95,6 +100,7 @@ private:
     bool firstFrameLogged_ = false;
     bool drawingPending_ = false;  // a tick or event drew since the window was shown
     bool firstDrawingLogged_ = false;
+    std::unique_ptr<TerminationSignals> endSignals_;
 };
 
 }  // namespace hoshi
