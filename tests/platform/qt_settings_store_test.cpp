@@ -27,7 +27,9 @@ enum : int {
     kReadOnlyStillReads = 8,
     kMissingReadsDefault = 16,
     kNotRoot = 32,
-    kAllGood = 63,
+    kReadOnlyReadsTheFileAfter = 64,
+    kMissingReadsDefaultAfter = 128,
+    kAllGood = 255,
 };
 
 bool flushOneWrite(const QString& configHome) {
@@ -43,6 +45,16 @@ std::string readTop(const QString& configHome) {
     return store.read(kAppName, kWindowSection, "Top", "default");
 }
 
+// What a read gives right after a write that could not be kept: the store must answer from the
+// file as it is, not with the text that was never saved.
+std::string readAfterFailedWrite(const QString& configHome) {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, configHome);
+    QtSettingsStore store;
+    store.write(kAppName, kWindowSection, "Top", "495");
+    if (store.flush()) return "kept";
+    return store.read(kAppName, kWindowSection, "Top", "default");
+}
+
 int readOnlyChild() {
     const QString ok = qEnvironmentVariable("HOSHI_OK_DIR");
     const QString missing = qEnvironmentVariable("HOSHI_MISSING_DIR");
@@ -55,6 +67,8 @@ int readOnlyChild() {
     if (!flushOneWrite(missing)) bits |= kMissingNotKept;
     if (!flushOneWrite(readOnly)) bits |= kReadOnlyNotKept;
     if (::geteuid() != 0) bits |= kNotRoot;
+    if (readAfterFailedWrite(readOnly) == "777") bits |= kReadOnlyReadsTheFileAfter;
+    if (readAfterFailedWrite(missing) == "default") bits |= kMissingReadsDefaultAfter;
     return bits;
 }
 
@@ -233,7 +247,9 @@ TEST_F(QtSettingsStoreTest, ReadOnlyFoldersAreReportedNotKept) {
     ASSERT_TRUE(r.exited) << "signal " << r.signal;
     EXPECT_EQ(r.code, kAllGood) << "bits: writable kept 1, missing not kept 2, read-only not "
                                    "kept 4, read-only reads 8, missing reads default 16, not "
-                                   "root 32 (126: could not become nobody, 127: no exec)";
+                                   "root 32, read-only reads the file after a failed write 64, "
+                                   "missing reads default after a failed write 128 (126: could "
+                                   "not become nobody, 127: no exec)";
     // The temporary folder must be removable again.
     ::chmod(readOnly.toLocal8Bit().constData(), 0755);
     ::chmod((readOnly + "/" + app).toLocal8Bit().constData(), 0755);

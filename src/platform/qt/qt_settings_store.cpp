@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 
 namespace hoshi {
@@ -58,8 +59,33 @@ std::string QtSettingsStore::read(const std::string& app, const std::string& sec
 void QtSettingsStore::write(const std::string& app, const std::string& section,
                             const std::string& key, const std::string& value) {
     Entry& e = entry(app);
-    e.settings->setValue(keyOf(section, key), fromUtf8(value));
+    const QString k = keyOf(section, key);
+    e.settings->setValue(k, fromUtf8(value));
     e.pending = true;
+    e.unsaved.insert(k);
+}
+
+void QtSettingsStore::forgetUnsaved(Entry& e) {
+    // QSettings keeps what it could not write and answers later reads with it, as if it had been
+    // saved; a new QSettings object for the same file shares that memory. The settings screen
+    // shows what the store holds after a failed save, so every key written since the last kept
+    // flush is set back to what the file on disk says, read from a copy of it, which no other
+    // QSettings object shares.
+    QSettings& s = *e.settings;
+    QTemporaryDir scratch;
+    std::unique_ptr<QSettings> disk;
+    if (scratch.isValid()) {
+        const QString copy = scratch.filePath(QStringLiteral("disk.ini"));
+        if (QFile::copy(s.fileName(), copy))
+            disk = std::make_unique<QSettings>(copy, QSettings::IniFormat);
+    }
+    for (const QString& k : e.unsaved) {
+        const QVariant v = disk ? disk->value(k) : QVariant();
+        if (v.isValid())
+            s.setValue(k, v);
+        else
+            s.remove(k);
+    }
 }
 
 bool QtSettingsStore::flush() {
@@ -83,7 +109,9 @@ bool QtSettingsStore::flush() {
                   after.st_mtim.tv_nsec != before.st_mtim.tv_nsec) &&
                  QFileInfo(s.fileName()).isWritable();
         }
-        if (ok) e.pending = false;
+        if (!ok && e.pending) forgetUnsaved(e);
+        e.pending = false;
+        e.unsaved.clear();
         kept = kept && ok;
     }
     return kept;
@@ -95,6 +123,7 @@ bool QtSettingsStore::deleteApp(const std::string& app) {
     s.clear();
     s.sync();
     e.pending = false;
+    e.unsaved.clear();
     const QString path = s.fileName();
     if (QFile::exists(path) && !QFile::remove(path)) return false;
     // The folder was made for this file alone; an empty one is removed with it, anything the

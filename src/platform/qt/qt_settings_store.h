@@ -5,6 +5,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/settings_store.h"
@@ -29,9 +30,11 @@ public:
 private:
     struct Entry {
         std::unique_ptr<QSettings> settings;
-        bool pending = false;  // written since the last flush that kept everything
+        bool pending = false;       // written since the last flush that kept everything
+        std::set<QString> unsaved;  // the keys of those writes
     };
     Entry& entry(const std::string& app);
+    void forgetUnsaved(Entry& e);
 
     std::map<std::string, Entry> entries_;
 };
