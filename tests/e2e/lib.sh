@@ -180,11 +180,11 @@ app_start() {
     case_owns "$APP_PID"
 }
 
-# With faketime's library preloaded: app_start_at FAKETIME-SPEC ARG...
+# With faketime's library preloaded: app_start_at FAKETIME-SETTING ARG...
 app_start_at() {
-    local spec=$1
+    local setting=$1
     shift
-    APP_PREFIX=(env LD_PRELOAD="$E2E_FAKETIME_LIB" FAKETIME="$spec" FAKETIME_DONT_RESET=1)
+    APP_PREFIX=(env LD_PRELOAD="$E2E_FAKETIME_LIB" FAKETIME="$setting" FAKETIME_DONT_RESET=1)
     app_start "$@"
     APP_PREFIX=()
 }
