@@ -78,7 +78,7 @@ memory() {
         'BEGIN { printf "anon %.1f, files %.1f, shared %.1f MB", a / 1024, f / 1024, s / 1024 }')
 }
 
-# One screen of the program, in a subshell of its own; prints "name cpu rss xcpu first drawing".
+# One screen of the program, in a subshell of its own; prints "name cpu rss xcpu first-frame (...)".
 measure_screen() {
     local name=$1
     case_env
@@ -101,11 +101,10 @@ measure_screen() {
     sleep "$settle"
     measure "$APP_PID" || fail "the program died during the reading"
     memory "$APP_PID"
-    local first drawing
+    local first
     first=$(sed -n 's/^first frame: \([0-9]*\) ms.*/\1/p' "$CASE_DIR/app.log" | head -n 1)
-    drawing=$(sed -n 's/^first drawing shown: \([0-9]*\) ms.*/\1/p' "$CASE_DIR/app.log" | head -n 1)
     quit_with_escape || fail "Escape did not end the program cleanly"
-    echo "$name $CPU $RSS $XCPU ${first:--} ${drawing:--} ($RSS_PARTS)"
+    echo "$name $CPU $RSS $XCPU ${first:--} ($RSS_PARTS)"
 }
 
 measure_reference() {
@@ -118,7 +117,7 @@ measure_reference() {
     sleep "$settle"
     measure "$APP_PID" || fail "xclock died during the reading"
     memory "$APP_PID"
-    echo "reference $CPU $RSS $XCPU - - ($RSS_PARTS)"
+    echo "reference $CPU $RSS $XCPU - ($RSS_PARTS)"
 }
 
 echo "measure: ${seconds} s per reading after ${settle} s of settling, ${E2E_SCREEN_W} x ${E2E_SCREEN_H}," \
@@ -146,18 +145,18 @@ printf '%s\n' "${results[@]}" | awk '
     $1 == "reference" { rcpu = $2; rrss = $3 }
     { line[NR] = $0 }
     END {
-        printf "%-10s %8s %7s %9s %9s %8s %8s %8s\n", "screen", "CPU %", "RSS MB", "CPU/ref",
-            "RSS/ref", "X CPU %", "frame ms", "draw ms"
+        printf "%-10s %8s %7s %9s %9s %8s %9s\n", "screen", "CPU %", "RSS MB", "CPU/ref",
+            "RSS/ref", "X CPU %", "1st frame"
         for (i = 1; i <= NR; ++i) {
             split(line[i], f, " ")
             cr = rcpu > 0 ? sprintf("%.1f", f[2] / rcpu) : "-"
             mr = rrss > 0 ? sprintf("%.1f", f[3] / rrss) : "-"
-            printf "%-10s %8s %7s %9s %9s %8s %8s %8s\n", f[1], f[2], f[3], cr, mr, f[4], f[5], f[6]
+            printf "%-10s %8s %7s %9s %9s %8s %9s\n", f[1], f[2], f[3], cr, mr, f[4], f[5]
         }
         print ""
-        print "CPU % is of one core, all threads; X CPU % is the X server alongside; frame ms is"
-        print "the first frame on the screen and draw ms the first one showing what a tick drew,"
-        print "both counted from the start of the process. Resident memory:"
+        print "CPU % is of one core, all threads; X CPU % is the X server alongside; 1st frame is"
+        print "the milliseconds from the start of the process to its first frame on the screen."
+        print "Resident memory:"
         for (i = 1; i <= NR; ++i) {
             split(line[i], f, " ")
             s = line[i]

@@ -358,7 +358,6 @@ void ClockWindow::flush() {
     const QRegion dirty = surface_.takeDirtyRegion();
     // A tick that changed no pixel asks for no repaint at all.
     if (dirty.isEmpty()) return;
-    if (shown_) drawingPending_ = true;
     const double dpr = surface_.devicePixelRatio();
     if (dpr == 1) {
         update(dirty);
@@ -423,16 +422,9 @@ void ClockWindow::paintEvent(QPaintEvent* e) {
         const QRectF source(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
         p.drawImage(QRectF(r), surface_.image(), source);
     }
-    if (logFirstFrames_) {
-        if (!firstFrameLogged_) {
-            firstFrameLogged_ = true;
-            std::fprintf(stderr, "first frame: %.0f ms after start\n", msSinceProcessStart());
-        }
-        if (drawingPending_ && !firstDrawingLogged_) {
-            firstDrawingLogged_ = true;
-            std::fprintf(stderr, "first drawing shown: %.0f ms after start\n",
-                         msSinceProcessStart());
-        }
+    if (logFirstFrames_ && !firstFrameLogged_) {
+        firstFrameLogged_ = true;
+        std::fprintf(stderr, "first frame: %.0f ms after start\n", msSinceProcessStart());
     }
 }
 

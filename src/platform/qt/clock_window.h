@@ -95,11 +95,9 @@ private:
     bool leftHeld_ = false;  // a left-button drag is under way
     bool systemMoveStarted_ = false;
     bool systemResizeStarted_ = false;
-    // HOSHI_LOG_FIRST_FRAME: report on stderr when the first frames reach the screen.
+    // HOSHI_LOG_FIRST_FRAME: report on stderr when the first frame reaches the screen.
     bool logFirstFrames_ = false;
     bool firstFrameLogged_ = false;
-    bool drawingPending_ = false;  // a tick or event drew since the window was shown
-    bool firstDrawingLogged_ = false;
     std::unique_ptr<TerminationSignals> endSignals_;
 };
 
