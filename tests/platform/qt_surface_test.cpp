@@ -446,6 +446,58 @@ TEST_F(QtSurfaceTest, KeptTextsHaveThePixelsThatQtDraws) {
     }
 }
 
+TEST_F(QtSurfaceTest, MaskBoxesHaveThePixelsThatQtDraws) {
+    // A box whose outline has the fill colour, as the digital clock's masks are, is filled
+    // directly; the pixels must be those of Qt's fill and thin outline.
+    struct Row {
+        const char* name;
+        QRect twips;
+    };
+    const Row rows[] = {
+        {"ordinary", QRect(150, 300, 600, 450)},
+        {"one pixel", QRect(150, 150, 0, 0)},
+        {"one pixel wide", QRect(150, 150, 0, 300)},
+        {"across the top left", QRect(-300, -300, 600, 600)},
+        {"across the bottom right", QRect(1200, 990, 600, 600)},
+    };
+    const QSize size(100, 80);
+    constexpr Colour kMask = 0x00FF00;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QtSurface s(size);
+        paintDefaults(s);
+        s.setFillColour(kMask);
+        // Something to cover, so that the box changes a few rows and leaves the others.
+        s.filledBox(0, 450, 1500, 150, kInk);
+        const QImage before = s.image().copy();
+        s.takeDirty();
+        s.box(row.twips.x(), row.twips.y(), row.twips.width(), row.twips.height(), kMask);
+        QImage ref = before;
+        {
+            const QRect r(QPoint(row.twips.x() / 15, row.twips.y() / 15),
+                          QPoint((row.twips.x() + row.twips.width()) / 15,
+                                 (row.twips.y() + row.twips.height()) / 15));
+            QPainter p(&ref);
+            p.fillRect(r, toQColor(kMask));
+            QPen pen(toQColor(kMask));
+            pen.setWidth(1);
+            pen.setCosmetic(true);
+            pen.setJoinStyle(Qt::MiterJoin);
+            p.setPen(pen);
+            p.drawRect(QRect(r.topLeft(), r.size() - QSize(1, 1)));
+        }
+        EXPECT_TRUE(s.image() == ref);
+        const QRect changed = s.takeDirty();
+        int missed = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                if (ref.pixel(x, y) != before.pixel(x, y) && !changed.contains(x, y)) ++missed;
+        EXPECT_EQ(missed, 0) << "changed pixels left out of the region";
+        s.box(row.twips.x(), row.twips.y(), row.twips.width(), row.twips.height(), kMask);
+        EXPECT_TRUE(s.takeDirty().isEmpty()) << "the same box again changes nothing";
+    }
+}
+
 TEST_F(QtSurfaceTest, OnlyChangedPixelsCountAsDrawn) {
     QtSurface s(QSize(600, 300));
     paintDefaults(s);

@@ -137,7 +137,39 @@ bool setChanged(QRgb* p, int n, QRgb value) {
     return differ != 0;
 }
 
+// True when all `n` pixels from `p` hold `value`. Blocks of eight without an early exit inside
+// them let the compiler compare several pixels at a time.
+bool allEqual(const QRgb* p, int n, QRgb value) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        QRgb differ = 0;
+        for (int k = 0; k < 8; ++k) differ |= p[i + k] ^ value;
+        if (differ != 0) return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] != value) return false;
+    return true;
+}
+
 }  // namespace
+
+QRect QtSurface::fillChanged(QRect r, QRgb value) {
+    r &= image_.rect();
+    if (r.isEmpty()) return {};
+    uchar* bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    int top = -1, bottom = -1;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + r.left();
+        // Reading a row that already holds the colour costs half of writing it again, and a
+        // row that does not change need not be shown again.
+        if (allEqual(row, r.width(), value)) continue;
+        std::fill(row, row + r.width(), value);
+        if (top < 0) top = y;
+        bottom = y;
+    }
+    return top < 0 ? QRect() : QRect(r.left(), top, r.width(), bottom - top + 1);
+}
 
 QRect QtSurface::drawRuns(const TextEntry& text, int x, int y, QRgb value) {
     Bounds changed;
@@ -378,6 +410,12 @@ void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
 void QtSurface::box(int x, int y, int width, int height, Colour outline) {
     const QRect r = deviceRect(x, y, width, height);
     const int w = devicePen();
+    if (w == 1 && outline == state_.fill) {
+        // The masks of the digital clock: a thin outline in the colour of the fill is one
+        // filled rectangle, most of it over pixels that already hold that colour.
+        markDirty(fillChanged(r, toQColor(outline).rgb()));
+        return;
+    }
     QPainter p(&image_);
     p.fillRect(r, toQColor(state_.fill));
     QPen pen(toQColor(outline));
@@ -393,10 +431,7 @@ void QtSurface::box(int x, int y, int width, int height, Colour outline) {
 }
 
 void QtSurface::filledBox(int x, int y, int width, int height, Colour colour) {
-    const QRect r = deviceRect(x, y, width, height);
-    QPainter p(&image_);
-    p.fillRect(r, toQColor(colour));
-    markDirty(r);
+    markDirty(fillChanged(deviceRect(x, y, width, height), toQColor(colour).rgb()));
 }
 
 void QtSurface::setPixel(int x, int y, Colour colour) {

@@ -101,6 +101,8 @@ private:
     // touch stands any longer.
     void markDirty(const QRect& r);
     void allChanged();
+    // Sets the pixels of `r` to `value`; returns the rows of `r` that changed.
+    QRect fillChanged(QRect r, QRgb value);
     // Prints a cached text with its top-left at device pixel (x, y); returns the rectangle of the
     // pixels that changed.
     QRect drawRuns(const TextEntry& text, int x, int y, QRgb value);
