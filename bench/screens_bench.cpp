@@ -128,7 +128,8 @@ void reportShown(benchmark::State& state, double pixels, double ticks) {
 // The five roll ticks of the digital clock (mode 12) after a change of the second, and the idle
 // tick that starts them, with the clock going back and forth between two moments so that every
 // roll draws what a real one draws. The third argument says what rolls: 0 the second alone, 1
-// everything that changes at midnight. Time is per roll; the slowest tick is reported as well.
+// everything that changes at midnight. Time is per roll; the slowest tick after the first two
+// rolls (which print each text for the first time) is reported as well.
 void digitalRoll(benchmark::State& state) {
     Screen s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const bool midnight = state.range(2) != 0;
@@ -143,7 +144,9 @@ void digitalRoll(benchmark::State& state) {
     s.shownPixels();
     double shown = 0, slowest = 0;
     bool forth = true;
+    int rolls = 0;
     for (auto _ : state) {
+        ++rolls;
         s.clock.t = forth ? after : before;
         forth = !forth;
         s.form.tokei();  // sees the new second and starts the roll
@@ -152,7 +155,7 @@ void digitalRoll(benchmark::State& state) {
             s.form.jikokuH();
             const std::chrono::duration<double, std::micro> took =
                 std::chrono::steady_clock::now() - t0;
-            slowest = std::max(slowest, took.count());
+            if (rolls > 2) slowest = std::max(slowest, took.count());
             shown += s.shownPixels();
         }
     }
