@@ -10,8 +10,8 @@ namespace {
 
 // What one chrome item prints and where.
 struct ChromeGlyph {
-    std::string text;
-    bool symbol = false;  // printed in the symbol font
+    const char* text = "";  // always a literal of the table
+    bool symbol = false;    // printed in the symbol font
     int x = 0;
     int y = 0;
     double size = 0;
