@@ -1,7 +1,12 @@
 // Gregorian day arithmetic on whole numbers: leap years, month lengths, weekdays and serial days.
 #include "calendar/day_arithmetic.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <string_view>
+
+#include "base/rounding.h"
 
 namespace hoshi {
 
@@ -126,6 +131,21 @@ int dateFromSerial(int serial, int& month, int& day) {
 std::string pad2(int n) {
     const std::string s = "   " + std::to_string(n);
     return s.substr(s.size() - 2);
+}
+
+std::optional<int> textNumber(const std::string& text) {
+    std::string_view s = text;
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);  // from_chars takes only a minus
+    if (s.empty()) return std::nullopt;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value) ||
+        std::fabs(value) > 1e6) {
+        return std::nullopt;
+    }
+    return roundEven(value);
 }
 
 }  // namespace hoshi

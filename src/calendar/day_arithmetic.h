@@ -1,6 +1,7 @@
 // Gregorian day arithmetic: weekday of a date, month lengths, serial day numbers, two-digit texts.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace hoshi {
@@ -20,5 +21,8 @@ int serialFromDate(int year, int month, int day);
 int dateFromSerial(int serial, int& month, int& day);
 // The number right-aligned in two characters with a half-width space: 5 -> " 5", 123 -> "23".
 std::string pad2(int n);
+// The number a text such as "2002" or " 5" stands for (pad2 backwards): blanks around it ignored,
+// rounded to a whole number. Anything else (empty, letters, beyond a million) gives nothing.
+std::optional<int> textNumber(const std::string& text);
 
 }  // namespace hoshi

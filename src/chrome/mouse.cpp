@@ -39,22 +39,6 @@ std::uint8_t zoneAt(double x, double y, double width, double height, int cell2) 
     return 0;
 }
 
-// The number a moment text stands for, leading spaces ignored; text without digits counts as 0.
-// Odd text never throws and never overflows.
-int textValue(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    // Far beyond any year, and small enough that adding a step cannot overflow.
-    constexpr int kLargest = 1000000000;
-    int v = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        v = v >= kLargest / 10 ? kLargest : v * 10 + (text[i] - '0');
-    }
-    return negative ? -v : v;
-}
-
 }  // namespace
 
 void Form1::onMouseMove(int buttons, int /*shift*/, double x, double y) {
@@ -182,12 +166,12 @@ void Form1::onMouseUp(int button, int /*shift*/, double x, double y) {
 void Form1::monthShift(int step) {
     mach.calShift = static_cast<std::int16_t>(mach.calShift + step);
     auto& texts = mach.momentTexts;
-    texts[1] = pad2(textValue(texts[1]) + step);
-    const int month = textValue(texts[1]);
+    texts[1] = pad2(textNumber(texts[1]).value_or(0) + step);
+    const int month = textNumber(texts[1]).value_or(0);
     if (month > 12 || month < 1) {
         texts[1] = step < 0 ? "12" : " 1";
-        texts[0] = std::to_string(textValue(texts[0]) + step);
-        texts[6] = pad2(textValue(texts[6]) + step);
+        texts[0] = std::to_string(textNumber(texts[0]).value_or(0) + step);
+        texts[6] = pad2(textNumber(texts[6]).value_or(0) + step);
     }
     mach.paintCount = -2;  // the watcher rebuilds the calendar for the month these texts name
 }

@@ -1,11 +1,8 @@
 // The calendar screen: a title row with the year, era year, month and running time, and the month
 // as a seven-column grid with red Sundays and holidays, their names, and today inverted.
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "app/form1.h"
 #include "base/rounding.h"
@@ -21,24 +18,6 @@ constexpr std::array<const char*, 7> kWeekdayHeaders = {"日", "月", "火", "�
 // The years the day arithmetic answers for; a month outside them is not drawn.
 constexpr int kFirstYear = 1;
 constexpr int kLastYear = 27967;
-
-// The whole number in a moment text such as "2002" or " 5", rounded. The texts come from the
-// clock or from the month arrows, so they are well formed in practice; anything else (empty,
-// letters, a number out of range) gives nothing rather than a guess.
-std::optional<int> numberIn(const std::string& text) {
-    std::string_view s = text;
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return std::nullopt;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    if (std::fabs(value) > 1e6) return std::nullopt;
-    return roundEven(value);
-}
 
 }  // namespace
 
@@ -103,9 +82,9 @@ void Form1::jHyuuji6(int n) {
 
 void Form1::kHyuuji() {
     const int colW = roundEven(geo.cell2 * 10 / 7.0);
-    const std::optional<int> year = numberIn(mach.momentTexts[0]);
-    const std::optional<int> month = numberIn(mach.momentTexts[1]);
-    const std::optional<int> today = numberIn(mach.momentTexts[2]);
+    const std::optional<int> year = textNumber(mach.momentTexts[0]);
+    const std::optional<int> month = textNumber(mach.momentTexts[1]);
+    const std::optional<int> today = textNumber(mach.momentTexts[2]);
     const bool monthKnown =
         year && month && *year >= kFirstYear && *year <= kLastYear && *month >= 1 && *month <= 12;
     int dim = 0;

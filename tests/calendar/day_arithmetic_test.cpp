@@ -1,6 +1,8 @@
 // Month lengths, weekdays, serial day numbers both ways and the two-character number text.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <climits>
 #include <string>
 
@@ -239,6 +241,34 @@ TEST(DayArithmetic, Pad2) {
         const std::string expected =
             n < 10 ? std::string(1, ' ') + char('0' + n) : std::to_string(n);
         EXPECT_EQ(pad2(n), expected);
+    }
+}
+
+// The screens read the numbers back out of the moment texts and the texts the month arrows write.
+TEST(DayArithmetic, TextNumberReadsPaddedTextsAndRejectsTheRest) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::optional<int> value;
+    } rows[] = {
+        {"padded day", " 5", 5},
+        {"year", "2002", 2002},
+        {"every pad2 form comes back", pad2(-5), -5},
+        {"blanks around", "  12 ", 12},
+        {"plus sign", "+7", 7},
+        {"half rounds to even", "2.5", 2},
+        {"empty", "", std::nullopt},
+        {"blank only", "   ", std::nullopt},
+        {"letters", "x", std::nullopt},
+        {"trailing letters", "12abc", std::nullopt},
+        {"sign alone", "-", std::nullopt},
+        {"full-width digits", "１２", std::nullopt},
+        {"not a number", "nan", std::nullopt},
+        {"beyond a million", "99999999999999999999", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(textNumber(row.text), row.value);
     }
 }
 
