@@ -219,6 +219,16 @@ void ClockWindow::applyNormalGeometry() {
 void ClockWindow::setTop(double twips) {
     if (twips == top_) return;
     top_ = twips;
+    moveTo();
+}
+
+void ClockWindow::setLeft(double twips) {
+    if (twips == left_) return;
+    left_ = twips;
+    moveTo();
+}
+
+void ClockWindow::moveTo() {
     if (!live()) return;
     if (placesItself()) {
         applyNormalGeometry();
@@ -229,38 +239,21 @@ void ClockWindow::setTop(double twips) {
     }
 }
 
-void ClockWindow::setLeft(double twips) {
-    if (twips == left_) return;
-    left_ = twips;
-    if (!live()) return;
-    if (placesItself()) {
-        applyNormalGeometry();
-    } else if (leftHeld_ && !systemMoveStarted_ && windowHandle()) {
-        systemMoveStarted_ = true;
-        windowHandle()->startSystemMove();
-    }
-}
-
 void ClockWindow::setWidth(double twips) {
     if (twips == width_) return;
     width_ = twips;
-    if (!live()) return;
-    // A change from within Resize is the minimum-size rule, never the user's drag.
-    if (!placesItself() && leftHeld_ && resizeDepth_ == 0) {
-        if (!systemResizeStarted_ && windowHandle()) {
-            systemResizeStarted_ = true;
-            windowHandle()->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
-        }
-    } else {
-        applyNormalGeometry();
-    }
-    dispatchResize();
+    resizeTo();
 }
 
 void ClockWindow::setHeight(double twips) {
     if (twips == height_) return;
     height_ = twips;
+    resizeTo();
+}
+
+void ClockWindow::resizeTo() {
     if (!live()) return;
+    // A change from within Resize is the minimum-size rule, never the user's drag.
     if (!placesItself() && leftHeld_ && resizeDepth_ == 0) {
         if (!systemResizeStarted_ && windowHandle()) {
             systemResizeStarted_ = true;

@@ -75,6 +75,8 @@ private:
     QSize devicePixels() const;
     void updateScale();
     void applyNormalGeometry();
+    void moveTo();    // applies top_/left_, or starts the system move under a compositor
+    void resizeTo();  // applies width_/height_, or starts the system resize, then raises Resize
     void adoptRealGeometry();
     void dispatchResize();
     void mouseAt(QMouseEvent* e, double& x, double& y) const;
