@@ -2,13 +2,14 @@
 # Measures what the clock costs while it runs, and how late it shows each new second: on a private
 # X server at 1920 x 1080 and on another at 3840 x 2160 it starts the real program on each screen
 # in turn (digital, analog, idle calendar, idle info), lets it settle, and takes one reading of
-# each; in the same run it does the same for the X11 reference clock (`xclock -update 1`).
-# Prints one table per screen size.
+# each; in the same run it does the same for the X11 reference clock (`xclock -update 1`) and for
+# tools/qt_floor, the cheapest Qt clock (qt-floor wakes once a second, qt-floor-7 about as often as
+# the digital clock's roll). Prints one table per screen size.
 #
 #   bash scripts/measure.sh [BINARY]
 #
 # Without BINARY it builds the Release program in build-release first (only what changed); the
-# damage watcher tools/damage_latency is built there in any case.
+# damage watcher tools/damage_latency and tools/qt_floor are built there in any case.
 # MEASURE_SECONDS=10 shortens the 60 s of each reading; MEASURE_SETTLE=5 sets the seconds that each
 # screen runs before its reading starts; MEASURE_SIZES="1920x1080" measures one screen size only.
 #
@@ -36,13 +37,14 @@ cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOSHI_TESTS=OF
     exit 1
 if [ $# -ge 1 ]; then
     E2E_BIN=$(realpath "$1")
-    cmake --build build-release --target damage_latency >/dev/null || exit 1
+    cmake --build build-release --target damage_latency qt_floor >/dev/null || exit 1
 else
-    cmake --build build-release --target hoshikaze damage_latency >/dev/null || exit 1
+    cmake --build build-release --target hoshikaze damage_latency qt_floor >/dev/null || exit 1
     E2E_BIN=$(realpath build-release/src/platform/qt/hoshikaze)
 fi
 [ -x "$E2E_BIN" ] || { echo "no program at $E2E_BIN" >&2; exit 2; }
 DAMAGE_LATENCY=$(realpath build-release/tools/damage_latency)
+QT_FLOOR=$(realpath build-release/tools/qt_floor)
 
 E2E_REPO=$(pwd)
 E2E_DIR="$E2E_REPO/tests/e2e"
@@ -164,17 +166,20 @@ measure_screen() {
     report "$name" "$first"
 }
 
+# measure_reference NAME COMMAND...: a reading of another program's window.
 measure_reference() {
+    local name=$1
+    shift
     case_env
-    xclock -update 1 >"$CASE_DIR/app.log" 2>&1 &
+    "$@" >"$CASE_DIR/app.log" 2>&1 &
     APP_PID=$!
     case_owns "$APP_PID"
     poll 10 eval 'WID=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | head -n 1);
-        [ -n "$WID" ]' || fail "no xclock window"
+        [ -n "$WID" ]' || fail "no $name window"
     sleep "$settle"
-    measure "$APP_PID" "$WID" || fail "xclock died during the reading"
+    measure "$APP_PID" "$WID" || fail "$name died during the reading"
     memory "$APP_PID"
-    report xclock
+    report "$name"
 }
 
 print_table() {
@@ -207,13 +212,15 @@ for size in $sizes; do
     e2e_start_x "$xdir" || exit 1
     XVFB_PID=${E2E_PIDS[0]}
     results=()
-    for screen in xclock digital analog calendar info; do
+    for screen in xclock qt-floor qt-floor-7 digital analog calendar info; do
         log="$E2E_TMP/$screen.log"
-        if [ "$screen" = xclock ]; then
-            (measure_reference) >"$log" 2>&1
-        else
-            (measure_screen "$screen") >"$log" 2>&1
-        fi
+        case $screen in
+            xclock) (measure_reference xclock xclock -update 1) >"$log" 2>&1 ;;
+            qt-floor) (measure_reference "$screen" "$QT_FLOOR") >"$log" 2>&1 ;;
+            # As many wakeups a second as the digital clock's roll.
+            qt-floor-7) (measure_reference "$screen" "$QT_FLOOR" 160) >"$log" 2>&1 ;;
+            *) (measure_screen "$screen") >"$log" 2>&1 ;;
+        esac
         if [ $? -eq 0 ]; then
             results+=("$(tail -n 1 "$log")")
         else
