@@ -13,6 +13,7 @@
 #include <QRegion>
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -434,6 +435,62 @@ TEST_F(QtSurfaceTest, KeptTextsHaveThePixelsThatQtDraws) {
     }
 }
 
+TEST_F(QtSurfaceTest, SmallTextsHaveThePixelsThatQtDraws) {
+    // Small texts are put together from glyphs that Qt drew once each; at every size, including
+    // the odd ones whose half-width advance falls between pixels, the pixels must be those of
+    // Qt's own layout, and a text that cannot be put together so is left to Qt.
+    struct Row {
+        const char* name;
+        const char* text;
+        bool composed;
+    };
+    const Row rows[] = {
+        {"time of day", "12時34分56秒", true},
+        {"year with the era sign", "2026年 ㍻38年", true},
+        {"date and weekday", "12月20日 日曜", true},
+        {"Latin letters and punctuation", "AV To, 1/2 (Wa) -fi.", true},
+        {"half-width kana and the ideographic space", "ｶﾀｶﾅ　ひらがな", true},
+        {"a combining mark", "か\u3099き", false},
+        {"a character the font lacks", "令和 ㋿", false},
+        {"malformed UTF-8",
+         "12\xff\xfe"
+         "34",
+         false},
+    };
+    const QSize size(420, 90);
+    const std::vector<QPoint> pens = {{3, 5}, {-7, 40}, {260, 57}};
+    for (const Row& row : rows) {
+        for (const int pixels : {7, 12, 13, 21, 32, 47, 63}) {
+            for (const bool bold : {false, true}) {
+                SCOPED_TRACE(::testing::Message()
+                             << row.name << ", " << pixels << " px" << (bold ? ", bold" : ""));
+                QtSurface s(size);
+                paintDefaults(s);
+                s.setFontSize(pixels * 0.75);  // 96 dpi
+                s.setFontBold(bold);
+                ASSERT_EQ(s.fontPixels(pixels * 0.75), pixels);
+                const QFont font = s.font(kGothicFont, pixels, bold);
+                for (const QPoint pen : pens) {
+                    const QImage before = s.image().copy();
+                    s.setPen(pen.x() * 15, pen.y() * 15);
+                    s.print(row.text);
+                    // Every pixel that changed is in the region shown again.
+                    const QRegion dirty = s.takeDirtyRegion();
+                    for (int y = 0; y < size.height(); ++y)
+                        for (int x = 0; x < size.width(); ++x)
+                            if (before.pixel(x, y) != s.image().pixel(x, y)) {
+                                ASSERT_TRUE(dirty.contains(QPoint(x, y))) << x << "," << y;
+                            }
+                }
+                EXPECT_TRUE(s.image() == qtPrint(size, font, QString::fromUtf8(row.text), pens));
+                if (row.composed) {
+                    EXPECT_GT(s.cachedGlyphs(), 0u) << "put together from glyphs";
+                }
+            }
+        }
+    }
+}
+
 TEST_F(QtSurfaceTest, MaskBoxesHaveThePixelsThatQtDraws) {
     // A box whose outline has the fill colour, as the digital clock's masks are, is filled
     // directly; the pixels must be those of Qt's fill and thin outline.
@@ -484,6 +541,82 @@ TEST_F(QtSurfaceTest, MaskBoxesHaveThePixelsThatQtDraws) {
         s.box(row.twips.x(), row.twips.y(), row.twips.width(), row.twips.height(), kMask);
         EXPECT_TRUE(s.takeDirty().isEmpty()) << "the same box again changes nothing";
     }
+}
+
+TEST_F(QtSurfaceTest, FilledBoxesHoldTheirColourWhateverWasDrawnBefore) {
+    // The surface passes over the parts of a box that it knows to hold the colour already;
+    // after any mix of drawings every pixel of a filled box must hold the colour, every pixel
+    // outside it must stay, and every change must be shown.
+    constexpr Colour kOther = 0x00C000;
+    const Colour colours[] = {kBack, kInk, kOther};
+    const char* const texts[] = {"12時", "59", "曜", "AV"};
+    std::mt19937 random(20261220);
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    const QSize size(240, 160);
+    QtSurface s(size);
+    paintDefaults(s);
+    int fills = 0;
+    for (int step = 0; step < 600; ++step) {
+        // Twips: 15 to the pixel; from a little off the image to a little past it.
+        const int x = (pick(size.width() + 40) - 20) * 15, y = (pick(size.height() + 40) - 20) * 15;
+        const int w = pick(120) * 15, h = pick(90) * 15;
+        const Colour c = colours[pick(3)];
+        switch (pick(7)) {
+            case 0:
+                s.setForeColour(c);
+                s.setFontSize(pick(2) == 0 ? 12 : 60);  // glyph by glyph, and kept whole
+                s.setPen(x, y);
+                s.print(texts[pick(4)]);
+                break;
+            case 1:
+                s.setPenWidth(1 + pick(3));
+                s.line(x, y, x + w, y + h, c);
+                break;
+            case 2:
+                s.setPixel(x, y, c);
+                break;
+            case 3:
+                s.setPenWidth(1);
+                s.setFillColour(c);
+                s.box(x, y, w, h, pick(2) == 0 ? c : colours[pick(3)]);
+                break;
+            case 4:
+                if (pick(8) == 0) s.clear();
+                break;
+            default: {
+                const QImage before = s.image().copy();
+                s.takeDirtyRegion();
+                s.filledBox(x, y, w, h, c);
+                const QRegion dirty = s.takeDirtyRegion();
+                const QRect r = QRect(QPoint(s.toDevice(x), s.toDevice(y)),
+                                      QPoint(s.toDevice(x + w), s.toDevice(y + h)))
+                                    .normalized();
+                const QRgb want = toQColor(c).rgb();
+                for (int py = 0; py < size.height(); ++py) {
+                    for (int px = 0; px < size.width(); ++px) {
+                        const QRgb now = s.image().pixel(px, py);
+                        const QRgb was = before.pixel(px, py);
+                        if (r.contains(px, py)) {
+                            ASSERT_EQ(now, want) << "step " << step << " at " << px << "," << py;
+                        } else {
+                            ASSERT_EQ(now, was) << "step " << step << " at " << px << "," << py;
+                        }
+                        if (now != was) {
+                            ASSERT_TRUE(dirty.contains(QPoint(px, py))) << "step " << step;
+                        }
+                    }
+                }
+                ++fills;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(fills, 100);
+    // Right after a clear the whole image is known to hold the background.
+    s.clear();
+    s.takeDirtyRegion();
+    s.filledBox(0, 0, 1500, 1500, kBack);
+    EXPECT_TRUE(s.takeDirtyRegion().isEmpty());
 }
 
 TEST_F(QtSurfaceTest, OnlyChangedPixelsCountAsDrawn) {

@@ -1,9 +1,11 @@
 // The backing image of the window and every drawing operation of the screens on it.
 #include "platform/qt/qt_surface.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
+#include <QRawFont>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -132,6 +134,13 @@ std::size_t QtSurface::cachedTexts() const {
     return n;
 }
 
+std::size_t QtSurface::cachedGlyphs() const {
+    std::size_t n = 0;
+    for (const auto& [key, f] : fonts_)
+        for (const auto& [c, g] : f.glyphs) n += g.usable ? 1 : 0;
+    return n;
+}
+
 int QtSurface::toDevice(double twips) const {
     return roundEven(twips * dpr_ * dpi_ / kTwipsPerInch);
 }
@@ -156,11 +165,36 @@ void QtSurface::markDirty(const QRect& r) {
     if (r.isEmpty()) return;
     dirty_ += r;
     std::erase_if(standing_, [&r](const Standing& s) { return s.ink.intersects(r); });
+    for (Uniform& u : uniform_) u.touched |= r & u.area;
 }
 
 void QtSurface::allChanged() {
     dirty_ = image_.rect();
     standing_.clear();
+    uniform_.clear();
+}
+
+void QtSurface::fill(QRect r, QRgb value) {
+    r &= image_.rect();
+    if (r.isEmpty()) return;
+    // Only the part of the box that anything drew on since a fill of this colour covered it can
+    // hold another colour.
+    QRect work = r;
+    for (const Uniform& u : uniform_) {
+        if (u.colour == value && u.area.contains(r)) {
+            work = u.touched & r;
+            break;
+        }
+    }
+    if (!work.isEmpty()) markDirty(fillChanged(work, value));
+    for (Uniform& u : uniform_)
+        if (u.colour == value && r.contains(u.touched)) u.touched = QRect();
+    const bool known = std::any_of(uniform_.begin(), uniform_.end(), [&](const Uniform& u) {
+        return u.colour == value && u.touched.isEmpty() && u.area.contains(r);
+    });
+    if (known) return;
+    if (uniform_.size() >= kMaxUniform) uniform_.erase(uniform_.begin());
+    uniform_.push_back({r, value, QRect()});
 }
 
 namespace {
@@ -210,12 +244,12 @@ QRect QtSurface::fillChanged(QRect r, QRgb value) {
     return top < 0 ? QRect() : QRect(r.left(), top, r.width(), bottom - top + 1);
 }
 
-QRect QtSurface::drawRuns(const TextEntry& text, int x, int y, QRgb value) {
+QRect QtSurface::drawRuns(const std::vector<Run>& runs, int x, int y, QRgb value) {
     Bounds changed;
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
     const int w = image_.width(), h = image_.height();
-    for (const Run& run : text.runs) {
+    for (const Run& run : runs) {
         const int row = y + run.y;
         if (row < 0 || row >= h) continue;
         const int a = std::max(0, x + run.x), b = std::min(w, x + run.x + run.length);
@@ -244,14 +278,13 @@ QRect QtSurface::changedSince(const QImage& before, QPoint at) const {
 const QtSurface::TextEntry& QtSurface::textFor(FontEntry& f, const std::string& utf8) {
     auto it = f.texts.find(utf8);
     if (it != f.texts.end()) return it->second;
-    if (cachedRuns_ > kMaxCachedRuns) {
-        // A long run of new texts (a clock left on for days sees few): start again.
-        for (auto& [key, font] : fonts_) font.texts.clear();
-        cachedRuns_ = 0;
-        standing_.clear();
-    }
+    TextEntry entry = inkOf(f, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    cachedRuns_ += entry.runs.size();
+    return f.texts.emplace(utf8, std::move(entry)).first->second;
+}
+
+QtSurface::TextEntry QtSurface::inkOf(const FontEntry& f, const QString& text) {
     TextEntry entry;
-    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     const int ascent = f.metrics.ascent();
     // Qt draws the text once into a mask with room to spare around the box that its metrics
     // give; the ink found there is what every later print of it writes. Ink on the edge of the
@@ -304,8 +337,156 @@ const QtSurface::TextEntry& QtSurface::textFor(FontEntry& f, const std::string& 
     }
     entry.runs.shrink_to_fit();
     for (const Run& run : entry.runs) entry.ink |= QRect(run.x, run.y, run.length, 1);
-    cachedRuns_ += entry.runs.size();
-    return f.texts.emplace(utf8, std::move(entry)).first->second;
+    return entry;
+}
+
+namespace {
+
+// Whether Qt lays any text of the font out as its characters side by side, each at the pen
+// that the advances before it give: true when the face has nothing that moves or joins
+// neighbouring glyphs in a line of text (no kerning, no positioning, no ligatures).
+bool composesCharacters(const QFont& font) {
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid()) return false;
+    if (!raw.fontTable("kern").isEmpty() || !raw.fontTable("GPOS").isEmpty() ||
+        !raw.fontTable("morx").isEmpty() || !raw.fontTable("mort").isEmpty())
+        return false;
+    // The substitutions that a horizontal line of text gets by default, apart from the
+    // composition of marks, which no kept glyph is.
+    const QByteArray gsub = raw.fontTable("GSUB");
+    if (gsub.isEmpty()) return true;
+    auto u16 = [&gsub](qsizetype at) -> int {
+        if (at < 0 || at + 2 > gsub.size()) return -1;
+        return static_cast<unsigned char>(gsub[at]) << 8 | static_cast<unsigned char>(gsub[at + 1]);
+    };
+    const int list = u16(6);
+    const int count = u16(list);
+    if (list < 0 || count < 0 || list + 2 + 6 * qsizetype{count} > gsub.size()) return false;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray tag = gsub.mid(list + 2 + 6 * i, 4);
+        for (const char* joining : {"liga", "clig", "calt", "rlig", "rclt", "locl", "dlig"})
+            if (tag == joining) return false;
+    }
+    return true;
+}
+
+// Whether a character is drawn on its own wherever it stands in a left-to-right line: no mark
+// that joins the one before, no control, nothing that turns the line around.
+bool standsAlone(char32_t c) {
+    switch (QChar::category(c)) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Other_NotAssigned:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return false;
+        default:
+            break;
+    }
+    switch (QChar::direction(c)) {
+        case QChar::DirL:
+        case QChar::DirEN:
+        case QChar::DirES:
+        case QChar::DirET:
+        case QChar::DirCS:
+        case QChar::DirWS:
+        case QChar::DirON:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The next character of well-formed UTF-8 from `at`, which moves past it; false at the end or
+// on anything malformed, which Qt is left to show in its own way.
+bool nextCharacter(const std::string& s, std::size_t& at, char32_t& c) {
+    if (at >= s.size()) return false;
+    const auto byte = [&s](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char b0 = byte(at);
+    int extra = 0;
+    if (b0 < 0x80) {
+        c = b0;
+    } else if ((b0 & 0xE0) == 0xC0) {
+        c = b0 & 0x1Fu;
+        extra = 1;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        c = b0 & 0x0Fu;
+        extra = 2;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        c = b0 & 0x07u;
+        extra = 3;
+    } else {
+        return false;
+    }
+    if (at + static_cast<std::size_t>(extra) >= s.size()) return false;
+    for (int i = 1; i <= extra; ++i) {
+        const unsigned char b = byte(at + i);
+        if ((b & 0xC0) != 0x80) return false;
+        c = (c << 6) | (b & 0x3Fu);
+    }
+    // Overlong forms, surrogates and values past Unicode are not characters.
+    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    at += static_cast<std::size_t>(extra) + 1;
+    return true;
+}
+
+}  // namespace
+
+const QtSurface::Glyph& QtSurface::glyphFor(FontEntry& f, char32_t c) {
+    auto it = f.glyphs.find(c);
+    if (it != f.glyphs.end()) return it->second;
+    Glyph glyph;
+    // Only a glyph of the font itself: Qt lays the ones it borrows from other fonts out in
+    // items of their own.
+    if (standsAlone(c) && f.metrics.inFontUcs4(c) &&
+        QRawFont::fromFont(f.font).supportsCharacter(c)) {
+        const QString text = QString::fromUcs4(&c, 1);
+        TextEntry ink = inkOf(f, text);
+        if (!ink.direct) {
+            glyph.runs = std::move(ink.runs);
+            glyph.advance64 = roundEven(QFontMetricsF(f.font).horizontalAdvance(text) * 64);
+            glyph.usable = true;
+            cachedRuns_ += glyph.runs.size();
+        }
+    }
+    return f.glyphs.emplace(c, std::move(glyph)).first->second;
+}
+
+bool QtSurface::printGlyphs(FontEntry& f, const std::string& utf8, int x, int y) {
+    glyphsOfText_.clear();
+    std::size_t at = 0;
+    char32_t c = 0;
+    while (at < utf8.size()) {
+        if (!nextCharacter(utf8, at, c)) return false;
+        const Glyph& g = glyphFor(f, c);
+        if (!g.usable) return false;
+        glyphsOfText_.push_back(&g);
+    }
+    const QRgb colour = toQColor(state_.fore).rgb();
+    QRect changed;
+    std::int64_t pen64 = 0;
+    for (const Glyph* g : glyphsOfText_) {
+        // Qt places an unsmoothed glyph at its pen position rounded down after adding just
+        // under half a pixel, so that a pen exactly half-way goes to the left.
+        changed |= drawRuns(g->runs, x + static_cast<int>((pen64 + 31) >> 6), y, colour);
+        pen64 += g->advance64;
+    }
+    markDirty(changed);
+    return true;
+}
+
+void QtSurface::dropKeptTexts() {
+    for (auto& [key, font] : fonts_) {
+        font.texts.clear();
+        font.glyphs.clear();
+    }
+    cachedRuns_ = 0;
+    standing_.clear();
 }
 
 QtSurface::FontEntry& QtSurface::fontFor(const std::string& name, int pixels, bool bold) {
@@ -321,7 +502,9 @@ QtSurface::FontEntry& QtSurface::fontFor(const std::string& name, int pixels, bo
     // The screens erase a text by printing it again in the background colour; that only leaves
     // nothing behind when every pixel of a glyph is either fully ink or fully untouched.
     font.setStyleStrategy(QFont::NoAntialias);
-    return fonts_.emplace(key, FontEntry{font, QFontMetrics(font), {}}).first->second;
+    FontEntry entry{font, QFontMetrics(font), {}, false, {}};
+    entry.composes = pixels < kSmallestKeptFont && composesCharacters(font);
+    return fonts_.emplace(key, std::move(entry)).first->second;
 }
 
 void QtSurface::clear() {
@@ -329,6 +512,7 @@ void QtSurface::clear() {
     image_.fill(toQColor(state_.back));
     setPen(0, 0);
     allChanged();
+    uniform_.push_back({image_.rect(), toQColor(state_.back).rgb(), QRect()});
 }
 
 void QtSurface::print(const std::string& utf8) {
@@ -346,7 +530,10 @@ void QtSurface::print(const std::string& utf8) {
                        toQColor(state_.fore));
         return;
     }
+    // A long run of new texts (a clock left on for days sees few): start again.
+    if (cachedRuns_ > kMaxCachedRuns) dropKeptTexts();
     FontEntry& f = fontFor(state_.fontName, pixels, state_.fontBold);
+    if (f.composes && printGlyphs(f, utf8, x, y)) return;
     if (pixels >= kSmallestKeptFont) {
         const TextEntry& kept = textFor(f, utf8);
         if (!kept.direct) {
@@ -354,7 +541,7 @@ void QtSurface::print(const std::string& utf8) {
             const QPoint at(x, y);
             for (const Standing& s : standing_)
                 if (s.text == &kept && s.at == at && s.colour == colour) return;
-            markDirty(drawRuns(kept, x, y, colour));
+            markDirty(drawRuns(kept.runs, x, y, colour));
             const QRect ink = kept.ink.translated(at) & image_.rect();
             if (ink.isEmpty()) return;
             if (standing_.size() >= kMaxStanding) standing_.erase(standing_.begin());
@@ -458,7 +645,7 @@ void QtSurface::box(int x, int y, int width, int height, Colour outline) {
     if (w == 1 && outline == state_.fill) {
         // The masks of the digital clock: a thin outline in the colour of the fill is one
         // filled rectangle, most of it over pixels that already hold that colour.
-        markDirty(fillChanged(r, toQColor(outline).rgb()));
+        fill(r, toQColor(outline).rgb());
         return;
     }
     QPainter p(&image_);
@@ -477,7 +664,7 @@ void QtSurface::box(int x, int y, int width, int height, Colour outline) {
 
 void QtSurface::filledBox(int x, int y, int width, int height, Colour colour) {
     writing();
-    markDirty(fillChanged(deviceRect(x, y, width, height), toQColor(colour).rgb()));
+    fill(deviceRect(x, y, width, height), toQColor(colour).rgb());
 }
 
 void QtSurface::setPixel(int x, int y, Colour colour) {

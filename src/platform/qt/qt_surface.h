@@ -72,6 +72,8 @@ public:
     // Texts whose pixels are kept for printing again, and the runs of ink that they hold.
     std::size_t cachedTexts() const;
     std::size_t cachedRuns() const { return cachedRuns_; }
+    // The characters kept for printing small texts glyph by glyph.
+    std::size_t cachedGlyphs() const;
     // At most this many runs are kept; past it the texts are laid out afresh.
     static constexpr std::size_t kMaxCachedRuns = std::size_t{1} << 19;
 
@@ -103,13 +105,30 @@ private:
         QRgb colour;
         QRect ink;
     };
+    // One character of a small text: its ink from the pen, and how far it moves the pen, in
+    // 64ths of a pixel as Qt lays text out.
+    struct Glyph {
+        std::vector<Run> runs;
+        std::int32_t advance64 = 0;
+        bool usable = false;  // false: texts with it are laid out by Qt
+    };
     struct FontEntry {
         QFont font;
         QFontMetrics metrics;
         std::unordered_map<std::string, TextEntry> texts;
+        // A small text in a font that neither kerns nor joins characters is its characters
+        // side by side, and those few are kept instead of laying every text out again.
+        bool composes = false;
+        std::unordered_map<char32_t, Glyph> glyphs;
     };
     FontEntry& fontFor(const std::string& name, int pixels, bool bold);
     const TextEntry& textFor(FontEntry& f, const std::string& utf8);
+    // The ink of `text` as Qt draws it, as runs from the pen.
+    static TextEntry inkOf(const FontEntry& f, const QString& text);
+    const Glyph& glyphFor(FontEntry& f, char32_t c);
+    // Prints a small text glyph by glyph; false, with nothing drawn, when it cannot be.
+    bool printGlyphs(FontEntry& f, const std::string& utf8, int x, int y);
+    void dropKeptTexts();
     void drawSymbol(QPainter& p, char glyph, int x, int y, int em, const QColor& colour);
     int devicePen() const;
     QRect deviceRect(int x, int y, int width, int height) const;
@@ -122,9 +141,11 @@ private:
     }
     // Sets the pixels of `r` to `value`; returns the rows of `r` that changed.
     QRect fillChanged(QRect r, QRgb value);
+    // The same, counting what changed as drawn, and passing over what is known to hold `value`.
+    void fill(QRect r, QRgb value);
     // Prints a cached text with its top-left at device pixel (x, y); returns the rectangle of the
     // pixels that changed.
-    QRect drawRuns(const TextEntry& text, int x, int y, QRgb value);
+    QRect drawRuns(const std::vector<Run>& runs, int x, int y, QRgb value);
     // The rectangle of the pixels that differ from `before`, a copy of the image taken at `at`.
     QRect changedSince(const QImage& before, QPoint at) const;
 
@@ -141,6 +162,18 @@ private:
     // The screens print the same texts over themselves every second; a text that still stands
     // where it is printed again needs no pixel read or written.
     std::vector<Standing> standing_;
+    // Boxes known to hold one colour but where something was drawn since (`touched`, a box
+    // around all of it): the screens fill the same boxes with the background colour again and
+    // again, most of them over pixels that already hold it.
+    struct Uniform {
+        QRect area;
+        QRgb colour;
+        QRect touched;
+    };
+    std::vector<Uniform> uniform_;
+    static constexpr std::size_t kMaxUniform = 32;
+    // The glyphs of the small text being printed, kept to save an allocation per print.
+    std::vector<const Glyph*> glyphsOfText_;
     static constexpr std::size_t kMaxStanding = 64;
 };
 
