@@ -619,6 +619,67 @@ TEST_F(QtSurfaceTest, FilledBoxesHoldTheirColourWhateverWasDrawnBefore) {
     EXPECT_TRUE(s.takeDirtyRegion().isEmpty());
 }
 
+TEST_F(QtSurfaceTest, WipingAndPrintingTheSameTextAgainChangesNothing) {
+    // The screens wipe each text's box and print into it again every second. Where the text is
+    // the one printed there before and nothing else touched the box, the surface draws nothing;
+    // the pixels must always be those of a surface that wipes and prints each time.
+    struct Item {
+        int x, y, w, h;  // twips
+        double points;   // small texts are put together from glyphs, large ones kept whole
+        int every;       // rounds between changes of the text
+    };
+    const Item items[] = {{150, 150, 1500, 600, 12, 10},
+                          {1800, 150, 1500, 600, 12, 3},
+                          {150, 900, 3000, 1200, 60, 1}};
+    const QSize size(240, 150);
+    QtSurface s(size), ref(size);
+    paintDefaults(s);
+    paintDefaults(ref);
+    const QRect box0(10, 10, 100, 40);  // device pixels of the first item's box
+    int quiet = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        const QImage before = s.image().copy();
+        s.takeDirtyRegion();
+        for (QtSurface* t : {&s, &ref}) {
+            if (round % 13 == 12) t->clear();
+            for (const Item& it : items) {
+                t->setFillColour(kBack);
+                t->box(it.x, it.y, it.w, it.h, kBack);
+                // The reference shows its pixels between the two, which keeps it from ever
+                // holding a fill back.
+                if (t == &ref) t->takeDirtyRegion();
+                t->setFontSize(it.points);
+                t->setForeColour(round % 17 == 16 && it.every == 3 ? 0x00C000 : kInk);
+                t->setPen(it.x, it.y);
+                t->print(std::to_string(round / it.every % 10) + "秒");
+            }
+            // Something else drawn across a box now and then.
+            if (round % 7 == 3) {
+                t->setPenWidth(1);
+                t->line(0, 300, 3600, 450, kInk);
+            }
+            if (round % 11 == 5) t->setPixel(300, 300, kInk);
+        }
+        // Drawn across in this round, or wiped clean of that in the next.
+        const bool touched0 = round % 13 == 12 || round % 13 == 0 || round % 7 == 3 ||
+                              round % 7 == 4 || round % 11 == 5 || round % 11 == 6;
+        ASSERT_TRUE(s.image() == ref.image());
+        const QRegion dirty = s.takeDirtyRegion();
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                if (before.pixel(x, y) != s.image().pixel(x, y)) {
+                    ASSERT_TRUE(dirty.contains(QPoint(x, y))) << x << "," << y;
+                }
+        // The first item's text changes every tenth round; in between its box shows nothing new.
+        if (round % 10 != 0 && !touched0) {
+            EXPECT_FALSE(dirty.intersects(box0)) << "the unchanged text was drawn again";
+            ++quiet;
+        }
+    }
+    EXPECT_GE(quiet, 15);
+}
+
 TEST_F(QtSurfaceTest, OnlyChangedPixelsCountAsDrawn) {
     QtSurface s(QSize(600, 300));
     paintDefaults(s);

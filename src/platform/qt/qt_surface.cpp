@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "base/rounding.h"
 
@@ -73,6 +74,8 @@ void QtSurface::setScale(double logicalDpi, double devicePixelRatio) {
 
 void QtSurface::resize(QSize devicePixels) {
     devicePixels = devicePixels.expandedTo(QSize(1, 1));
+    settle();
+    lastFill_.reset();
     if (devicePixels == image_.size()) return;
     writing();
     QImage next(devicePixels, QImage::Format_RGB32);
@@ -87,6 +90,8 @@ void QtSurface::resize(QSize devicePixels) {
 }
 
 void QtSurface::drawOn(QImage& target) {
+    settle();
+    lastFill_.reset();
     // A view of the same pixels: a copy of `target` would share its data and copy it all on the
     // first write.
     QImage view(target.bits(), target.width(), target.height(), target.bytesPerLine(),
@@ -108,10 +113,13 @@ void QtSurface::drawOn(QImage& target) {
 }
 
 void QtSurface::keepOwnImage() {
+    settle();
     image_ = image_.copy();
 }
 
 QRegion QtSurface::takeDirtyRegion() {
+    settle();
+    lastFill_.reset();
     QRegion r = dirty_ & image_.rect();
     dirty_ = QRegion();
     return r;
@@ -126,6 +134,11 @@ QRegion QtSurface::takeDirtyLogicalRegion() {
             QRectF(r.x() / dpr_, r.y() / dpr_, r.width() / dpr_, r.height() / dpr_).toAlignedRect();
     }
     return logical;
+}
+
+const QImage& QtSurface::image() const {
+    settle();
+    return image_;
 }
 
 std::size_t QtSurface::cachedTexts() const {
@@ -166,17 +179,48 @@ void QtSurface::markDirty(const QRect& r) {
     dirty_ += r;
     std::erase_if(standing_, [&r](const Standing& s) { return s.ink.intersects(r); });
     for (Uniform& u : uniform_) u.touched |= r & u.area;
+    std::erase_if(pairs_, [&r](const Pair& p) { return p.reach.intersects(r); });
 }
 
 void QtSurface::allChanged() {
     dirty_ = image_.rect();
     standing_.clear();
     uniform_.clear();
+    pairs_.clear();
+}
+
+void QtSurface::settle() {
+    if (pending_ < 0) return;
+    const Pair pair = pairs_[static_cast<std::size_t>(pending_)];
+    pending_ = -1;
+    fillNow(pair.fill, pair.back);
+}
+
+void QtSurface::settle() const {
+    // A fill held back is part of what the image holds; the surface itself is never const.
+    const_cast<QtSurface*>(this)->settle();
 }
 
 void QtSurface::fill(QRect r, QRgb value) {
+    settle();
+    lastFill_.reset();
     r &= image_.rect();
     if (r.isEmpty()) return;
+    // The same box filled again while the text printed over it since still stands: whether the
+    // fill changes anything depends on what comes next. If that is the same print again, the
+    // two leave every pixel as it is.
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+        if (pairs_[i].fill == r && pairs_[i].back == value) {
+            pending_ = static_cast<int>(i);
+            return;
+        }
+    }
+    fillNow(r, value);
+}
+
+void QtSurface::fillNow(QRect r, QRgb value) {
+    writing();
+    lastFill_ = Filled{r, value};
     // Only the part of the box that anything drew on since a fill of this colour covered it can
     // hold another colour.
     QRect work = r;
@@ -224,6 +268,21 @@ bool allEqual(const QRgb* p, int n, QRgb value) {
     return true;
 }
 
+// The first of `n` pixels from `p` that does not hold `value`, or `n`; the same from the end, for
+// a row known to hold one.
+int firstDiffering(const QRgb* p, int n, QRgb value) {
+    int i = 0;
+    while (i + 8 <= n && allEqual(p + i, 8, value)) i += 8;
+    while (i < n && p[i] == value) ++i;
+    return i;
+}
+int lastDiffering(const QRgb* p, int n, QRgb value) {
+    int i = n;
+    while (i >= 8 && allEqual(p + i - 8, 8, value)) i -= 8;
+    while (p[i - 1] == value) --i;
+    return i - 1;
+}
+
 }  // namespace
 
 QRect QtSurface::fillChanged(QRect r, QRgb value) {
@@ -231,17 +290,19 @@ QRect QtSurface::fillChanged(QRect r, QRgb value) {
     if (r.isEmpty()) return {};
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
-    int top = -1, bottom = -1;
+    const int n = r.width();
+    Bounds changed;
     for (int y = r.top(); y <= r.bottom(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + r.left();
-        // Reading a row that already holds the colour costs half of writing it again, and a
-        // row that does not change need not be shown again.
-        if (allEqual(row, r.width(), value)) continue;
-        std::fill(row, row + r.width(), value);
-        if (top < 0) top = y;
-        bottom = y;
+        // Reading a row that already holds the colour costs half of writing it again, and only
+        // the pixels from the first to the last that differ need writing and showing again.
+        const int first = firstDiffering(row, n, value);
+        if (first == n) continue;
+        const int last = lastDiffering(row, n, value);
+        std::fill(row + first, row + last + 1, value);
+        changed.add(r.left() + first, r.left() + last, y);
     }
-    return top < 0 ? QRect() : QRect(r.left(), top, r.width(), bottom - top + 1);
+    return changed.rect();
 }
 
 QRect QtSurface::drawRuns(const std::vector<Run>& runs, int x, int y, QRgb value) {
@@ -449,6 +510,7 @@ const QtSurface::Glyph& QtSurface::glyphFor(FontEntry& f, char32_t c) {
         TextEntry ink = inkOf(f, text);
         if (!ink.direct) {
             glyph.runs = std::move(ink.runs);
+            glyph.ink = ink.ink;
             glyph.advance64 = roundEven(QFontMetricsF(f.font).horizontalAdvance(text) * 64);
             glyph.usable = true;
             cachedRuns_ += glyph.runs.size();
@@ -457,7 +519,7 @@ const QtSurface::Glyph& QtSurface::glyphFor(FontEntry& f, char32_t c) {
     return f.glyphs.emplace(c, std::move(glyph)).first->second;
 }
 
-bool QtSurface::printGlyphs(FontEntry& f, const std::string& utf8, int x, int y) {
+bool QtSurface::printGlyphs(FontEntry& f, const std::string& utf8, int x, int y, QRect& ink) {
     glyphsOfText_.clear();
     std::size_t at = 0;
     char32_t c = 0;
@@ -468,12 +530,15 @@ bool QtSurface::printGlyphs(FontEntry& f, const std::string& utf8, int x, int y)
         glyphsOfText_.push_back(&g);
     }
     const QRgb colour = toQColor(state_.fore).rgb();
+    writing();
     QRect changed;
     std::int64_t pen64 = 0;
     for (const Glyph* g : glyphsOfText_) {
         // Qt places an unsmoothed glyph at its pen position rounded down after adding just
         // under half a pixel, so that a pen exactly half-way goes to the left.
-        changed |= drawRuns(g->runs, x + static_cast<int>((pen64 + 31) >> 6), y, colour);
+        const int gx = x + static_cast<int>((pen64 + 31) >> 6);
+        changed |= drawRuns(g->runs, gx, y, colour);
+        ink |= g->ink.translated(gx, y);
         pen64 += g->advance64;
     }
     markDirty(changed);
@@ -508,6 +573,8 @@ QtSurface::FontEntry& QtSurface::fontFor(const std::string& name, int pixels, bo
 }
 
 void QtSurface::clear() {
+    settle();
+    lastFill_.reset();
     writing();
     image_.fill(toQColor(state_.back));
     setPen(0, 0);
@@ -517,11 +584,13 @@ void QtSurface::clear() {
 
 void QtSurface::print(const std::string& utf8) {
     if (utf8.empty()) return;
-    writing();
     const int x = toDevice(state_.penX);
     const int y = toDevice(state_.penY);
     const int pixels = fontPixels(state_.fontSize);
     if (state_.fontName == kSymbolFont) {
+        settle();
+        lastFill_.reset();
+        writing();
         QPainter p(&image_);
         // The chrome's symbols are drawn here, one em square per character, as the symbol font
         // would lay them out side by side.
@@ -533,19 +602,34 @@ void QtSurface::print(const std::string& utf8) {
     // A long run of new texts (a clock left on for days sees few): start again.
     if (cachedRuns_ > kMaxCachedRuns) dropKeptTexts();
     FontEntry& f = fontFor(state_.fontName, pixels, state_.fontBold);
-    if (f.composes && printGlyphs(f, utf8, x, y)) return;
+    const QRgb colour = toQColor(state_.fore).rgb();
+    const QPoint at(x, y);
+    if (pending_ >= 0) {
+        const Pair& pair = pairs_[static_cast<std::size_t>(pending_)];
+        if (pair.font == &f && pair.at == at && pair.fore == colour && pair.text == utf8) {
+            pending_ = -1;
+            return;
+        }
+        settle();
+    }
+    const std::optional<Filled> filled = std::exchange(lastFill_, std::nullopt);
+    QRect ink;
+    if (f.composes && printGlyphs(f, utf8, x, y, ink)) {
+        rememberPair(filled, f, utf8, at, colour, ink);
+        return;
+    }
+    writing();
     if (pixels >= kSmallestKeptFont) {
         const TextEntry& kept = textFor(f, utf8);
         if (!kept.direct) {
-            const QRgb colour = toQColor(state_.fore).rgb();
-            const QPoint at(x, y);
             for (const Standing& s : standing_)
                 if (s.text == &kept && s.at == at && s.colour == colour) return;
             markDirty(drawRuns(kept.runs, x, y, colour));
-            const QRect ink = kept.ink.translated(at) & image_.rect();
-            if (ink.isEmpty()) return;
+            rememberPair(filled, f, utf8, at, colour, kept.ink.translated(at));
+            const QRect stands = kept.ink.translated(at) & image_.rect();
+            if (stands.isEmpty()) return;
             if (standing_.size() >= kMaxStanding) standing_.erase(standing_.begin());
-            standing_.push_back({&kept, at, colour, ink});
+            standing_.push_back({&kept, at, colour, stands});
             return;
         }
     }
@@ -558,6 +642,13 @@ void QtSurface::print(const std::string& utf8) {
     const QRect advance(x, y, f.metrics.horizontalAdvance(text), f.metrics.height());
     markDirty(
         (advance | f.metrics.boundingRect(text).translated(x, baseline)).adjusted(-2, -2, 2, 2));
+}
+
+void QtSurface::rememberPair(const std::optional<Filled>& filled, const FontEntry& f,
+                             const std::string& utf8, QPoint at, QRgb fore, const QRect& ink) {
+    if (!filled) return;
+    if (pairs_.size() >= kMaxPairs) pairs_.erase(pairs_.begin());
+    pairs_.push_back({filled->box, filled->colour, &f, utf8, at, fore, filled->box | ink});
 }
 
 void QtSurface::drawSymbol(QPainter& p, char glyph, int x, int y, int em, const QColor& colour) {
@@ -616,6 +707,8 @@ void QtSurface::drawSymbol(QPainter& p, char glyph, int x, int y, int em, const 
 }
 
 void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
+    settle();
+    lastFill_.reset();
     writing();
     const QPoint a(toDevice(x1), toDevice(y1)), b(toDevice(x2), toDevice(y2));
     const int w = devicePen();
@@ -639,7 +732,6 @@ void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
 }
 
 void QtSurface::box(int x, int y, int width, int height, Colour outline) {
-    writing();
     const QRect r = deviceRect(x, y, width, height);
     const int w = devicePen();
     if (w == 1 && outline == state_.fill) {
@@ -648,6 +740,9 @@ void QtSurface::box(int x, int y, int width, int height, Colour outline) {
         fill(r, toQColor(outline).rgb());
         return;
     }
+    settle();
+    lastFill_.reset();
+    writing();
     QPainter p(&image_);
     p.fillRect(r, toQColor(state_.fill));
     QPen pen(toQColor(outline));
@@ -663,11 +758,12 @@ void QtSurface::box(int x, int y, int width, int height, Colour outline) {
 }
 
 void QtSurface::filledBox(int x, int y, int width, int height, Colour colour) {
-    writing();
     fill(deviceRect(x, y, width, height), toQColor(colour).rgb());
 }
 
 void QtSurface::setPixel(int x, int y, Colour colour) {
+    settle();
+    lastFill_.reset();
     writing();
     const int px = toDevice(x), py = toDevice(y);
     if (!image_.valid(px, py)) return;
@@ -678,6 +774,7 @@ void QtSurface::setPixel(int x, int y, Colour colour) {
 }
 
 Colour QtSurface::pixel(int x, int y) const {
+    settle();
     const int px = toDevice(x), py = toDevice(y);
     // Outside the window there is nothing but the background to read.
     if (!image_.valid(px, py)) return state_.back;

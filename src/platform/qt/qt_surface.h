@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -40,7 +41,7 @@ public:
     // A new image only when the size changes; the old content stays at the top-left and the
     // new part gets the back colour.
     void resize(QSize devicePixels);
-    const QImage& image() const { return image_; }
+    const QImage& image() const;
     // Draws on the pixels of `target` from now on: memory that someone else keeps, such as the
     // window's backing store, so that the window and the drawing share one image. What the
     // surface held stays at the top-left, the rest gets the back colour, and all of it counts as
@@ -109,6 +110,7 @@ private:
     // 64ths of a pixel as Qt lays text out.
     struct Glyph {
         std::vector<Run> runs;
+        QRect ink;  // the box of the runs, from the pen
         std::int32_t advance64 = 0;
         bool usable = false;  // false: texts with it are laid out by Qt
     };
@@ -127,7 +129,7 @@ private:
     static TextEntry inkOf(const FontEntry& f, const QString& text);
     const Glyph& glyphFor(FontEntry& f, char32_t c);
     // Prints a small text glyph by glyph; false, with nothing drawn, when it cannot be.
-    bool printGlyphs(FontEntry& f, const std::string& utf8, int x, int y);
+    bool printGlyphs(FontEntry& f, const std::string& utf8, int x, int y, QRect& ink);
     void dropKeptTexts();
     void drawSymbol(QPainter& p, char glyph, int x, int y, int em, const QColor& colour);
     int devicePen() const;
@@ -139,10 +141,21 @@ private:
     void writing() {
         if (beforeWrite) beforeWrite();
     }
-    // Sets the pixels of `r` to `value`; returns the rows of `r` that changed.
+    // Sets the pixels of `r` to `value`; returns the box of the pixels that changed.
     QRect fillChanged(QRect r, QRgb value);
-    // The same, counting what changed as drawn, and passing over what is known to hold `value`.
+    // The same, counting what changed as drawn, and passing over what is known to hold `value`;
+    // fill() may hold the fill back until the next drawing shows whether it changes anything.
     void fill(QRect r, QRgb value);
+    void fillNow(QRect r, QRgb value);
+    // Carries out a fill held back. Every drawing, and every look at the pixels, comes after it.
+    void settle();
+    void settle() const;
+    struct Filled {
+        QRect box;
+        QRgb colour;
+    };
+    void rememberPair(const std::optional<Filled>& filled, const FontEntry& f,
+                      const std::string& utf8, QPoint at, QRgb fore, const QRect& ink);
     // Prints a cached text with its top-left at device pixel (x, y); returns the rectangle of the
     // pixels that changed.
     QRect drawRuns(const std::vector<Run>& runs, int x, int y, QRgb value);
@@ -172,6 +185,24 @@ private:
     };
     std::vector<Uniform> uniform_;
     static constexpr std::size_t kMaxUniform = 32;
+    // A box filled and a text printed over it right after, whose pixels nothing has touched
+    // since: the screens wipe and print their texts again every second, most of them the same
+    // as before, and the same fill and print again leave every pixel as it is.
+    struct Pair {
+        QRect fill;
+        QRgb back;
+        const FontEntry* font;
+        std::string text;
+        QPoint at;
+        QRgb fore;
+        QRect reach;  // every pixel the two can write
+    };
+    std::vector<Pair> pairs_;
+    static constexpr std::size_t kMaxPairs = 16;
+    // The pair whose fill is held back, or -1.
+    int pending_ = -1;
+    // The fill that the last drawing was, if it was one.
+    std::optional<Filled> lastFill_;
     // The glyphs of the small text being printed, kept to save an allocation per print.
     std::vector<const Glyph*> glyphsOfText_;
     static constexpr std::size_t kMaxStanding = 64;
