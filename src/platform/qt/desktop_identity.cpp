@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QSize>
+#include <utility>
 
 namespace hoshi {
 
@@ -22,8 +23,9 @@ QIcon builtInIcon() {
     for (const int px : kIconSizes) {
         QImageReader reader(QStringLiteral(":/hoshikaze/") + iconFileName(px), "png");
         reader.setAutoDetectImageFormat(false);
-        const QImage image = reader.read();
-        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+        QImage image = reader.read();
+        // Converted where it lies: the image is not needed beside the pixmap.
+        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(std::move(image)));
     }
     return icon;
 }
