@@ -12,12 +12,14 @@
 #include "platform/qt/clock_window.h"
 #include "platform/qt/desktop_identity.h"
 #include "platform/qt/hack_run.h"
+#include "platform/qt/large_blocks.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_launch_services.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_timer.h"
 
 int main(int argc, char** argv) {
+    hoshi::keepLargeBlocksOffHeap();
     // The command line belongs to the clock: Qt sees the program's name alone, so none of its
     // options can act or vanish, and Qt takes its settings from the environment.
     const std::vector<std::string> rawArgs = hoshi::rawArguments(argc, argv);

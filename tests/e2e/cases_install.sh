@@ -155,6 +155,11 @@ case_window_identity() {
     if [ "$back" -le 500 ] || [ "$fore" -le 100 ]; then
         fail "the window does not carry the clock's icon"
     fi
+    # That icon is drawn beforehand and read as the PNG it is: none of Qt's SVG code or image
+    # format plugins is loaded for it.
+    if grep -E 'libQt6Svg|/iconengines/|/imageformats/' "/proc/$APP_PID/maps" >&2; then
+        fail "the built-in icon loaded Qt's SVG or image format plugins"
+    fi
     quit_with_escape || fail "the program did not end cleanly on Escape"
 
     # An icon of the same name in the icon theme comes first: here a green one.

@@ -3,10 +3,36 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QIcon>
-#include <QString>
+#include <QImageReader>
+#include <QPixmap>
+#include <QSize>
+#include <utility>
 
 namespace hoshi {
+
+QString iconFileName(int pixels) {
+    return QStringLiteral("hoshikaze-%1.png").arg(pixels);
+}
+
+QIcon builtInIcon() {
+    // The packaged SVG drawn beforehand at every size the window needs: an SVG here would load
+    // Qt's SVG icon engine and its library for the life of the program, to draw four small
+    // images once. Each file is read as the PNG it is: a reader left to find the format out
+    // asks every image format plugin of Qt, the SVG one among them, and loads them all.
+    QIcon icon;
+    for (const int px : kIconSizes) {
+        QImageReader reader(QStringLiteral(":/hoshikaze/") + iconFileName(px), "png");
+        reader.setAutoDetectImageFormat(false);
+        QImage image = reader.read();
+        // Converted where it lies: the image is not needed beside the pixmap.
+        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(std::move(image)));
+    }
+    return icon;
+}
+
+QImage drawnIcon(const QIcon& icon, int pixels) {
+    return icon.pixmap(QSize(pixels, pixels)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
 
 void applyDesktopIdentity() {
     const QString name = QStringLiteral("hoshikaze");
@@ -17,8 +43,7 @@ void applyDesktopIdentity() {
     QGuiApplication::setDesktopFileName(name);
     // The icon installed beside the desktop entry, or the one an icon theme puts in its place;
     // run from a build tree, where nothing is installed, the copy built into the program.
-    QGuiApplication::setWindowIcon(
-        QIcon::fromTheme(name, QIcon(QStringLiteral(":/hoshikaze/hoshikaze.svg"))));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(name, builtInIcon()));
 }
 
 }  // namespace hoshi
