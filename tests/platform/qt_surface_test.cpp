@@ -586,6 +586,149 @@ TEST_F(QtSurfaceTest, ReprintingRestoresWhateverCoveredTheText) {
     }
 }
 
+// Pixels that differ between two images of one size and that `region` leaves out.
+int outside(const QImage& a, const QImage& b, const QRegion& region) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && !region.contains(QPoint(x, y))) ++n;
+    return n;
+}
+
+TEST_F(QtSurfaceTest, LinesDrawnAgainRestoreWhateverCoveredThem) {
+    // A line drawn again over itself is skipped while nothing has touched the pixels its pen can
+    // reach; whatever did touch them must bring the line back, and the change must be shown. Every
+    // cover writes the same pixels whatever lay below, so the line, the cover and the line again
+    // must leave what the cover and the line leave on a fresh surface.
+    struct Row {
+        const char* name;
+        int pen;
+        QLine twips;
+        std::function<void(QtSurface&)> cover;
+    };
+    const QLine tick(1500, 1500, 1800, 1950);  // (100, 100) to (120, 130): a short line
+    const QLine hand(300, 300, 2700, 2100);    // (20, 20) to (180, 140): a long one
+    auto withPen = [](int pen, std::function<void(QtSurface&)> draw) {
+        return [pen, draw](QtSurface& s) {
+            s.setPenWidth(pen);
+            draw(s);
+        };
+    };
+    const std::vector<Row> rows = {
+        {"a thin line across", 1, tick,
+         [](QtSurface& s) { s.line(1350, 1800, 2100, 1650, kBack); }},
+        {"a wide line across a wide one", 5, tick,
+         withPen(9, [](QtSurface& s) { s.line(900, 2700, 2700, 900, kBack); })},
+        {"the line itself in the background colour", 3, hand,
+         [](QtSurface& s) { s.line(300, 300, 2700, 2100, kBack); }},
+        {"the line the other way round in the background colour", 1, tick,
+         [](QtSurface& s) { s.line(1800, 1950, 1500, 1500, kBack); }},
+        {"a filled box over one end", 3, hand,
+         [](QtSurface& s) { s.filledBox(2400, 1800, 600, 600, kBack); }},
+        {"one pixel of an end", 1, tick, [](QtSurface& s) { s.setPixel(1800, 1950, kBack); }},
+        {"a text in the background colour", 9, hand,
+         [](QtSurface& s) {
+             s.setForeColour(kInk);
+             s.setFontSize(75);
+             s.setPen(750, 600);
+             s.print("88");
+             s.setForeColour(kBack);
+             s.setPen(750, 600);
+             s.print("88");
+         }},
+        {"a clear", 3, tick, [](QtSurface& s) { s.clear(); }},
+        {"an image that shrinks and grows again", 3, hand,
+         [](QtSurface& s) {
+             s.resize(QSize(100, 100));
+             s.resize(QSize(200, 160));
+         }},
+        {"smaller and larger images to draw on", 3, hand,
+         [](QtSurface& s) {
+             QImage small(100, 100, QImage::Format_RGB32), large(200, 160, QImage::Format_RGB32);
+             s.drawOn(small);
+             s.drawOn(large);
+             s.keepOwnImage();  // the images go at the end of this cover
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QSize size(200, 160);
+        auto draw = [&row](QtSurface& s) {
+            s.setPenWidth(row.pen);
+            s.line(row.twips.x1(), row.twips.y1(), row.twips.x2(), row.twips.y2(), kInk);
+        };
+        QtSurface fresh(size);
+        paintDefaults(fresh);
+        row.cover(fresh);
+        draw(fresh);
+
+        QtSurface s(size);
+        paintDefaults(s);
+        int writes = 0;
+        s.beforeWrite = [&] { ++writes; };
+        draw(s);
+        const QImage drawn = s.image().copy();
+        ASSERT_FALSE(inkBox(drawn).isEmpty());
+        s.takeDirtyRegion();
+        const int before = writes;
+        draw(s);
+        EXPECT_TRUE(s.takeDirtyRegion().isEmpty()) << "drawn over itself";
+        EXPECT_EQ(writes, before) << "nothing written";
+
+        row.cover(s);
+        const QImage covered = s.image().copy();
+        ASSERT_FALSE(covered == drawn) << "the cover changed nothing";
+        s.takeDirtyRegion();
+        draw(s);
+        EXPECT_TRUE(s.image() == fresh.image()) << "the line as drawn on a fresh surface";
+        EXPECT_EQ(outside(covered, s.image(), s.takeDirtyRegion()), 0)
+            << "pixels changed and not shown";
+    }
+}
+
+TEST_F(QtSurfaceTest, LinesStandUntilAPixelTheirPenReachesChanges) {
+    // The box that a line keeps must hold every pixel that its pen can reach: any one of them
+    // changed alone, the line drawn again must restore it. Wide pens with round ends reach past
+    // the end points, at every angle.
+    const QSize size(160, 160);
+    const QRgb ink = toQColor(kInk).rgb();
+    for (int pen : {1, 2, 3, 4, 9}) {
+        for (const QLine& l :
+             {QLine(50, 60, 110, 60), QLine(70, 40, 70, 120), QLine(40, 50, 121, 113),
+              QLine(115, 45, 46, 97), QLine(80, 80, 83, 81)}) {
+            SCOPED_TRACE(::testing::Message() << "pen " << pen << ", (" << l.x1() << ", " << l.y1()
+                                              << ") to (" << l.x2() << ", " << l.y2() << ")");
+            QtSurface s(size);
+            paintDefaults(s);
+            s.setPenWidth(pen);
+            auto draw = [&] { s.line(l.x1() * 15, l.y1() * 15, l.x2() * 15, l.y2() * 15, kInk); };
+            draw();
+            const QImage drawn = s.image().copy();
+            const QRect box = inkBox(drawn);
+            // The outermost pixels of the ink on each side: the ones a box too small would miss.
+            std::vector<QPoint> edge;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    if (drawn.pixel(x, y) == ink && (x == box.left() || x == box.right() ||
+                                                     y == box.top() || y == box.bottom()))
+                        edge.push_back(QPoint(x, y));
+            ASSERT_FALSE(edge.empty());
+            for (const QPoint& p : edge) {
+                s.setPixel(p.x() * 15, p.y() * 15, kBack);
+                s.takeDirtyRegion();
+                draw();
+                ASSERT_TRUE(s.image() == drawn) << "pixel " << p.x() << ", " << p.y();
+                EXPECT_TRUE(s.takeDirtyRegion().contains(p));
+            }
+            // A change that reaches no pixel of the pen leaves the line standing.
+            s.filledBox(0, 0, 15 * 8, 15 * 8, kInk);
+            s.takeDirtyRegion();
+            draw();
+            EXPECT_TRUE(s.takeDirtyRegion().isEmpty());
+        }
+    }
+}
+
 TEST_F(QtSurfaceTest, KeptTextsStayWithinTheirBound) {
     // A clock left running sees new texts for ever; the surface keeps a bounded number of runs
     // and starts again past it, still drawing what Qt draws.

@@ -156,11 +156,13 @@ void QtSurface::markDirty(const QRect& r) {
     if (r.isEmpty()) return;
     dirty_ += r;
     std::erase_if(standing_, [&r](const Standing& s) { return s.ink.intersects(r); });
+    std::erase_if(standingLines_, [&r](const StandingLine& s) { return s.box.intersects(r); });
 }
 
 void QtSurface::allChanged() {
     dirty_ = image_.rect();
     standing_.clear();
+    standingLines_.clear();
 }
 
 namespace {
@@ -429,12 +431,17 @@ void QtSurface::drawSymbol(QPainter& p, char glyph, int x, int y, int em, const 
 }
 
 void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
-    writing();
+    // Everything here is in device pixels, so a change of scale that moves the line or widens the
+    // pen makes it another line.
     const QPoint a(toDevice(x1), toDevice(y1)), b(toDevice(x2), toDevice(y2));
     const int w = devicePen();
     const int m = w / 2 + 2;
     const QRect bound = QRect(a, b).normalized().adjusted(-m, -m, m, m) & image_.rect();
     if (bound.isEmpty()) return;
+    const QRgb value = toQColor(colour).rgb();
+    for (const StandingLine& s : standingLines_)
+        if (s.a == a && s.b == b && s.width == w && s.colour == value) return;
+    writing();
     const bool compare = bound.width() * bound.height() <= kCompareLimit;
     const QImage before = compare ? image_.copy(bound) : QImage();
     {
@@ -449,6 +456,8 @@ void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
         p.drawLine(a, b);
     }
     markDirty(compare ? changedSince(before, bound.topLeft()) : bound);
+    if (standingLines_.size() >= kMaxStandingLines) standingLines_.erase(standingLines_.begin());
+    standingLines_.push_back({a, b, w, value, bound});
 }
 
 void QtSurface::box(int x, int y, int width, int height, Colour outline) {

@@ -142,6 +142,19 @@ private:
     // where it is printed again needs no pixel read or written.
     std::vector<Standing> standing_;
     static constexpr std::size_t kMaxStanding = 64;
+
+    // A line that stands on the image as drawn: no pixel of the box that its pen can touch has
+    // changed since. Lines are drawn without antialiasing in an opaque colour, so drawing it again
+    // would write the values that its pixels hold already.
+    struct StandingLine {
+        QPoint a, b;  // the end points in device pixels, in the order drawn
+        int width;    // the pen in device pixels
+        QRgb colour;
+        QRect box;
+    };
+    // The analog dial draws its sixty ticks over themselves every second.
+    std::vector<StandingLine> standingLines_;
+    static constexpr std::size_t kMaxStandingLines = 128;
 };
 
 }  // namespace hoshi
