@@ -12,6 +12,7 @@
 #include <QPen>
 #include <QRegion>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -727,6 +728,158 @@ TEST_F(QtSurfaceTest, LinesStandUntilAPixelTheirPenReachesChanges) {
             EXPECT_TRUE(s.takeDirtyRegion().isEmpty());
         }
     }
+}
+
+TEST_F(QtSurfaceTest, ALongWideLineBrushingPastWhatStandsBringsItBack) {
+    // A long line counts as changing what its pen can reach, not all of its box; a wide pen and
+    // its round ends reach well past the segment, and a short line or a kept text that they brush
+    // must be drawn again, as on a fresh surface where the long line came first. A text's ink
+    // fills its box to the edges, a line's box has room around its ink.
+    const QSize size(300, 300);
+    struct Item {
+        const char* name;
+        std::function<void(QtSurface&)> draw;
+    };
+    const Item items[] = {
+        {"a short line",
+         [](QtSurface& s) {
+             s.setPenWidth(1);
+             s.line(150 * 15, 150 * 15, 156 * 15, 150 * 15, kInk);
+         }},
+        {"a kept text",
+         [](QtSurface& s) {
+             s.setForeColour(kInk);
+             s.setFontSize(60);  // 80 pixels
+             s.setPen(150 * 15, 150 * 15);
+             s.print("ー");
+         }},
+    };
+    for (const Item& item : items) {
+        QtSurface probe(size);
+        paintDefaults(probe);
+        item.draw(probe);
+        const QRect ink = inkBox(probe.image());
+        ASSERT_FALSE(ink.isEmpty());
+        const QPoint c = ink.topLeft();
+        int brushed = 0;
+        for (int pen : {5, 9, 15, 25}) {
+            for (int offset = 0; offset <= 16; ++offset) {
+                // Diagonals beside the top-left corner of the ink, above and below it, and one
+                // that ends short of it.
+                const QLine longs[] = {
+                    QLine(c + QPoint(-120 - offset, -120 + offset),
+                          c + QPoint(120 - offset, 120 + offset)),
+                    QLine(c + QPoint(-120 + offset, 120 - offset),
+                          c + QPoint(120 + offset, -120 - offset)),
+                    QLine(c + QPoint(-120, -10), c + QPoint(-offset, -offset / 2)),
+                };
+                for (const QLine& l : longs) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << item.name << ", pen " << pen << ", offset " << offset << ", ("
+                                 << l.x1() << ", " << l.y1() << ") to (" << l.x2() << ", " << l.y2()
+                                 << ")");
+                    auto drawLong = [&](QtSurface& s) {
+                        s.setPenWidth(pen);
+                        s.line(l.x1() * 15, l.y1() * 15, l.x2() * 15, l.y2() * 15, kBack);
+                    };
+                    QtSurface fresh(size);
+                    paintDefaults(fresh);
+                    drawLong(fresh);
+                    item.draw(fresh);
+
+                    QtSurface s(size);
+                    paintDefaults(s);
+                    item.draw(s);
+                    const QImage drawn = s.image().copy();
+                    drawLong(s);
+                    brushed += !(s.image().copy(ink) == drawn.copy(ink));
+                    item.draw(s);
+                    EXPECT_TRUE(s.image() == fresh.image());
+                }
+            }
+        }
+        EXPECT_GT(brushed, 20) << item.name << ": touched too seldom to show anything";
+    }
+}
+
+TEST_F(QtSurfaceTest, ADialDrawnOverItselfHasThePixelsOfOneDrawnAfresh) {
+    // The analog clock's second: three hands erased and drawn anew, then sixty ticks and the
+    // numerals drawn over themselves. The surface skips what still stands; Qt drawing every line
+    // and text afresh must give the same pixels, at every step, and each change must be shown.
+    const QSize size(320, 320);
+    const QPoint centre(160, 160);
+    auto at = [&centre](double degrees, double radius) {
+        const double t = degrees * M_PI / 180;
+        return centre + QPoint(qRound(std::cos(t) * radius), qRound(std::sin(t) * radius));
+    };
+    struct Line {
+        QPoint a, b;
+        int pen;
+        Colour colour;
+    };
+    std::vector<Line> ticks;
+    for (int j = 0; j < 60; ++j)
+        ticks.push_back({at(6 * j, 100), at(6 * j, 106), j % 5 == 0 ? 3 : 1, kInk});
+    // The long hand reaches past the ticks, as the minute hand does.
+    struct Hand {
+        double length;
+        int pen;
+        double degreesPerStep;
+    };
+    const Hand hands[] = {{70, 1, 6}, {115, 3, 1.7}, {55, 5, 0.4}};
+
+    QtSurface s(size);
+    paintDefaults(s);
+    int writes = 0;
+    s.beforeWrite = [&] { ++writes; };
+    QImage fresh(size, QImage::Format_RGB32);
+    fresh.fill(toQColor(kBack));
+    auto draw = [&](const Line& l) {
+        s.setPenWidth(l.pen);
+        s.line(l.a.x() * 15, l.a.y() * 15, l.b.x() * 15, l.b.y() * 15, l.colour);
+        QPainter p(&fresh);
+        QPen pen(toQColor(l.colour));
+        pen.setWidth(l.pen);
+        pen.setCosmetic(l.pen == 1);
+        pen.setCapStyle(l.pen == 1 ? Qt::SquareCap : Qt::RoundCap);
+        p.setPen(pen);
+        p.drawLine(l.a, l.b);
+    };
+    const QFont numeralFont = s.font(kGothicFont, 80, true);
+    s.setFontSize(60);  // 80 pixels: kept as runs of ink, and skipped while they stand
+    std::vector<Line> drawnHands(3, Line{centre, centre, 1, kBack});
+    int tickWrites = 0;
+    for (int step = 0; step < 150; ++step) {
+        SCOPED_TRACE(step);
+        const QImage before = s.image().copy();
+        for (int h = 0; h < 3; ++h) {
+            Line erase = drawnHands[h];
+            erase.colour = kBack;
+            draw(erase);
+            drawnHands[h] = {centre, at(270 + hands[h].degreesPerStep * step, hands[h].length),
+                             hands[h].pen, kInk};
+            draw(drawnHands[h]);
+        }
+        for (int n = 0; n < 12; ++n) {
+            const QPoint p = at(30 * n, 135) - QPoint(20, 40);
+            s.setForeColour(kInk);
+            s.setPen(p.x() * 15, p.y() * 15);
+            s.print(n < 9 ? "8" : "12");
+            QPainter painter(&fresh);
+            painter.setFont(numeralFont);
+            painter.setPen(toQColor(kInk));
+            painter.drawText(p + QPoint(0, QFontMetrics(numeralFont).ascent()),
+                             QString::fromLatin1(n < 9 ? "8" : "12"));
+        }
+        const int beforeTicks = writes;
+        for (const Line& t : ticks) draw(t);
+        if (step > 0) tickWrites += writes - beforeTicks;
+        ASSERT_TRUE(s.image() == fresh);
+        ASSERT_EQ(outside(before, s.image(), s.takeDirtyRegion()), 0)
+            << "pixels changed and not shown";
+    }
+    // Only the ticks that a hand came near were drawn again.
+    EXPECT_LT(tickWrites, 149 * 60 / 10) << tickWrites;
 }
 
 TEST_F(QtSurfaceTest, KeptTextsStayWithinTheirBound) {

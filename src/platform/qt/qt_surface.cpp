@@ -152,11 +152,36 @@ QRect QtSurface::deviceRect(int x, int y, int width, int height) const {
                  QPoint(std::max(x0, x1), std::max(y0, y1)));
 }
 
-void QtSurface::markDirty(const QRect& r) {
+namespace {
+
+// True when the segment from `a` to `b` passes within `reach` pixels of `box` on both axes, as
+// every point within that distance does: the segment clipped to the widened box leaves something.
+bool passesNear(QPoint a, QPoint b, const QRect& box, int reach) {
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    double lo = 0, hi = 1;
+    // Keeps the part of the segment where p * t <= q.
+    auto keep = [&lo, &hi](double p, double q) {
+        if (p == 0) return q >= 0;
+        if (p < 0)
+            lo = std::max(lo, q / p);
+        else
+            hi = std::min(hi, q / p);
+        return lo <= hi;
+    };
+    return keep(-dx, a.x() - (box.left() - reach)) && keep(dx, box.right() + 1 + reach - a.x()) &&
+           keep(-dy, a.y() - (box.top() - reach)) && keep(dy, box.bottom() + 1 + reach - a.y());
+}
+
+}  // namespace
+
+void QtSurface::markDirty(const QRect& r, const QLine& path, int reach) {
     if (r.isEmpty()) return;
     dirty_ += r;
-    std::erase_if(standing_, [&r](const Standing& s) { return s.ink.intersects(r); });
-    std::erase_if(standingLines_, [&r](const StandingLine& s) { return s.box.intersects(r); });
+    auto touched = [&](const QRect& box) {
+        return box.intersects(r) && (reach < 0 || passesNear(path.p1(), path.p2(), box, reach));
+    };
+    std::erase_if(standing_, [&touched](const Standing& s) { return touched(s.ink); });
+    std::erase_if(standingLines_, [&touched](const StandingLine& s) { return touched(s.box); });
 }
 
 void QtSurface::allChanged() {
@@ -455,7 +480,14 @@ void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
         p.setPen(pen);
         p.drawLine(a, b);
     }
-    markDirty(compare ? changedSince(before, bound.topLeft()) : bound);
+    if (compare) {
+        markDirty(changedSince(before, bound.topLeft()));
+    } else {
+        // A long hand's box holds much of the dial that its pen never comes near. The pen paints
+        // no pixel farther from the segment than the margin of the box allows for, and one pixel
+        // more leaves room for the extent of the pixel itself.
+        markDirty(bound, QLine(a, b), m + 1);
+    }
     if (standingLines_.size() >= kMaxStandingLines) standingLines_.erase(standingLines_.begin());
     standingLines_.push_back({a, b, w, value, bound});
 }

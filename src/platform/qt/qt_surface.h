@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLine>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
@@ -113,9 +114,10 @@ private:
     void drawSymbol(QPainter& p, char glyph, int x, int y, int em, const QColor& colour);
     int devicePen() const;
     QRect deviceRect(int x, int y, int width, int height) const;
-    // Counts the pixels of `r` as changed: the window shows them again, and no text that they
-    // touch stands any longer.
-    void markDirty(const QRect& r);
+    // Counts the pixels of `r` as changed: the window shows them again, and no text or line that
+    // they touch stands any longer. With a `path`, every pixel changed lies within `reach` pixels
+    // of that segment, and what stands in `r` away from it stands on.
+    void markDirty(const QRect& r, const QLine& path = QLine(), int reach = -1);
     void allChanged();
     void writing() {
         if (beforeWrite) beforeWrite();
