@@ -12,6 +12,7 @@
 #include <QPen>
 #include <QRegion>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <random>
 #include <string>
@@ -778,6 +779,301 @@ TEST_F(QtSurfaceTest, ReprintingRestoresWhateverCoveredTheText) {
                     ++lost;
         EXPECT_EQ(lost, 0) << "pixels of the text still covered";
     }
+}
+
+// Pixels that differ between two images of one size and that `region` leaves out.
+int outside(const QImage& a, const QImage& b, const QRegion& region) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && !region.contains(QPoint(x, y))) ++n;
+    return n;
+}
+
+TEST_F(QtSurfaceTest, LinesDrawnAgainRestoreWhateverCoveredThem) {
+    // A line drawn again over itself is skipped while nothing has touched the pixels its pen can
+    // reach; whatever did touch them must bring the line back, and the change must be shown. Every
+    // cover writes the same pixels whatever lay below, so the line, the cover and the line again
+    // must leave what the cover and the line leave on a fresh surface.
+    struct Row {
+        const char* name;
+        int pen;
+        QLine twips;
+        std::function<void(QtSurface&)> cover;
+    };
+    const QLine tick(1500, 1500, 1800, 1950);  // (100, 100) to (120, 130): a short line
+    const QLine hand(300, 300, 2700, 2100);    // (20, 20) to (180, 140): a long one
+    auto withPen = [](int pen, std::function<void(QtSurface&)> draw) {
+        return [pen, draw](QtSurface& s) {
+            s.setPenWidth(pen);
+            draw(s);
+        };
+    };
+    const std::vector<Row> rows = {
+        {"a thin line across", 1, tick,
+         [](QtSurface& s) { s.line(1350, 1800, 2100, 1650, kBack); }},
+        {"a wide line across a wide one", 5, tick,
+         withPen(9, [](QtSurface& s) { s.line(900, 2700, 2700, 900, kBack); })},
+        {"the line itself in the background colour", 3, hand,
+         [](QtSurface& s) { s.line(300, 300, 2700, 2100, kBack); }},
+        {"the line the other way round in the background colour", 1, tick,
+         [](QtSurface& s) { s.line(1800, 1950, 1500, 1500, kBack); }},
+        {"a filled box over one end", 3, hand,
+         [](QtSurface& s) { s.filledBox(2400, 1800, 600, 600, kBack); }},
+        {"one pixel of an end", 1, tick, [](QtSurface& s) { s.setPixel(1800, 1950, kBack); }},
+        {"a text in the background colour", 9, hand,
+         [](QtSurface& s) {
+             s.setForeColour(kInk);
+             s.setFontSize(75);
+             s.setPen(750, 600);
+             s.print("88");
+             s.setForeColour(kBack);
+             s.setPen(750, 600);
+             s.print("88");
+         }},
+        {"a clear", 3, tick, [](QtSurface& s) { s.clear(); }},
+        {"an image that shrinks and grows again", 3, hand,
+         [](QtSurface& s) {
+             s.resize(QSize(100, 100));
+             s.resize(QSize(200, 160));
+         }},
+        {"smaller and larger images to draw on", 3, hand,
+         [](QtSurface& s) {
+             QImage small(100, 100, QImage::Format_RGB32), large(200, 160, QImage::Format_RGB32);
+             s.drawOn(small);
+             s.drawOn(large);
+             s.keepOwnImage();  // the images go at the end of this cover
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QSize size(200, 160);
+        auto draw = [&row](QtSurface& s) {
+            s.setPenWidth(row.pen);
+            s.line(row.twips.x1(), row.twips.y1(), row.twips.x2(), row.twips.y2(), kInk);
+        };
+        QtSurface fresh(size);
+        paintDefaults(fresh);
+        row.cover(fresh);
+        draw(fresh);
+
+        QtSurface s(size);
+        paintDefaults(s);
+        int writes = 0;
+        s.beforeWrite = [&] { ++writes; };
+        draw(s);
+        const QImage drawn = s.image().copy();
+        ASSERT_FALSE(inkBox(drawn).isEmpty());
+        s.takeDirtyRegion();
+        const int before = writes;
+        draw(s);
+        EXPECT_TRUE(s.takeDirtyRegion().isEmpty()) << "drawn over itself";
+        EXPECT_EQ(writes, before) << "nothing written";
+
+        row.cover(s);
+        const QImage covered = s.image().copy();
+        ASSERT_FALSE(covered == drawn) << "the cover changed nothing";
+        s.takeDirtyRegion();
+        draw(s);
+        EXPECT_TRUE(s.image() == fresh.image()) << "the line as drawn on a fresh surface";
+        EXPECT_EQ(outside(covered, s.image(), s.takeDirtyRegion()), 0)
+            << "pixels changed and not shown";
+    }
+}
+
+TEST_F(QtSurfaceTest, LinesStandUntilAPixelTheirPenReachesChanges) {
+    // The box that a line keeps must hold every pixel that its pen can reach: any one of them
+    // changed alone, the line drawn again must restore it. Wide pens with round ends reach past
+    // the end points, at every angle.
+    const QSize size(160, 160);
+    const QRgb ink = toQColor(kInk).rgb();
+    for (int pen : {1, 2, 3, 4, 9}) {
+        for (const QLine& l :
+             {QLine(50, 60, 110, 60), QLine(70, 40, 70, 120), QLine(40, 50, 121, 113),
+              QLine(115, 45, 46, 97), QLine(80, 80, 83, 81)}) {
+            SCOPED_TRACE(::testing::Message() << "pen " << pen << ", (" << l.x1() << ", " << l.y1()
+                                              << ") to (" << l.x2() << ", " << l.y2() << ")");
+            QtSurface s(size);
+            paintDefaults(s);
+            s.setPenWidth(pen);
+            auto draw = [&] { s.line(l.x1() * 15, l.y1() * 15, l.x2() * 15, l.y2() * 15, kInk); };
+            draw();
+            const QImage drawn = s.image().copy();
+            const QRect box = inkBox(drawn);
+            // The outermost pixels of the ink on each side: the ones a box too small would miss.
+            std::vector<QPoint> edge;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    if (drawn.pixel(x, y) == ink && (x == box.left() || x == box.right() ||
+                                                     y == box.top() || y == box.bottom()))
+                        edge.push_back(QPoint(x, y));
+            ASSERT_FALSE(edge.empty());
+            for (const QPoint& p : edge) {
+                s.setPixel(p.x() * 15, p.y() * 15, kBack);
+                s.takeDirtyRegion();
+                draw();
+                ASSERT_TRUE(s.image() == drawn) << "pixel " << p.x() << ", " << p.y();
+                EXPECT_TRUE(s.takeDirtyRegion().contains(p));
+            }
+            // A change that reaches no pixel of the pen leaves the line standing.
+            s.filledBox(0, 0, 15 * 8, 15 * 8, kInk);
+            s.takeDirtyRegion();
+            draw();
+            EXPECT_TRUE(s.takeDirtyRegion().isEmpty());
+        }
+    }
+}
+
+TEST_F(QtSurfaceTest, ALongWideLineBrushingPastWhatStandsBringsItBack) {
+    // A long line counts as changing what its pen can reach, not all of its box; a wide pen and
+    // its round ends reach well past the segment, and a short line or a kept text that they brush
+    // must be drawn again, as on a fresh surface where the long line came first. A text's ink
+    // fills its box to the edges, a line's box has room around its ink.
+    const QSize size(300, 300);
+    struct Item {
+        const char* name;
+        std::function<void(QtSurface&)> draw;
+    };
+    const Item items[] = {
+        {"a short line",
+         [](QtSurface& s) {
+             s.setPenWidth(1);
+             s.line(150 * 15, 150 * 15, 156 * 15, 150 * 15, kInk);
+         }},
+        {"a kept text",
+         [](QtSurface& s) {
+             s.setForeColour(kInk);
+             s.setFontSize(60);  // 80 pixels
+             s.setPen(150 * 15, 150 * 15);
+             s.print("ー");
+         }},
+    };
+    for (const Item& item : items) {
+        QtSurface probe(size);
+        paintDefaults(probe);
+        item.draw(probe);
+        const QRect ink = inkBox(probe.image());
+        ASSERT_FALSE(ink.isEmpty());
+        const QPoint c = ink.topLeft();
+        int brushed = 0;
+        for (int pen : {5, 9, 15, 25}) {
+            for (int offset = 0; offset <= 16; ++offset) {
+                // Diagonals beside the top-left corner of the ink, above and below it, and one
+                // that ends short of it.
+                const QLine longs[] = {
+                    QLine(c + QPoint(-120 - offset, -120 + offset),
+                          c + QPoint(120 - offset, 120 + offset)),
+                    QLine(c + QPoint(-120 + offset, 120 - offset),
+                          c + QPoint(120 + offset, -120 - offset)),
+                    QLine(c + QPoint(-120, -10), c + QPoint(-offset, -offset / 2)),
+                };
+                for (const QLine& l : longs) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << item.name << ", pen " << pen << ", offset " << offset << ", ("
+                                 << l.x1() << ", " << l.y1() << ") to (" << l.x2() << ", " << l.y2()
+                                 << ")");
+                    auto drawLong = [&](QtSurface& s) {
+                        s.setPenWidth(pen);
+                        s.line(l.x1() * 15, l.y1() * 15, l.x2() * 15, l.y2() * 15, kBack);
+                    };
+                    QtSurface fresh(size);
+                    paintDefaults(fresh);
+                    drawLong(fresh);
+                    item.draw(fresh);
+
+                    QtSurface s(size);
+                    paintDefaults(s);
+                    item.draw(s);
+                    const QImage drawn = s.image().copy();
+                    drawLong(s);
+                    brushed += !(s.image().copy(ink) == drawn.copy(ink));
+                    item.draw(s);
+                    EXPECT_TRUE(s.image() == fresh.image());
+                }
+            }
+        }
+        EXPECT_GT(brushed, 20) << item.name << ": touched too seldom to show anything";
+    }
+}
+
+TEST_F(QtSurfaceTest, ADialDrawnOverItselfHasThePixelsOfOneDrawnAfresh) {
+    // The analog clock's second: three hands erased and drawn anew, then sixty ticks and the
+    // numerals drawn over themselves. The surface skips what still stands; Qt drawing every line
+    // and text afresh must give the same pixels, at every step, and each change must be shown.
+    const QSize size(320, 320);
+    const QPoint centre(160, 160);
+    auto at = [&centre](double degrees, double radius) {
+        const double t = degrees * M_PI / 180;
+        return centre + QPoint(qRound(std::cos(t) * radius), qRound(std::sin(t) * radius));
+    };
+    struct Line {
+        QPoint a, b;
+        int pen;
+        Colour colour;
+    };
+    std::vector<Line> ticks;
+    for (int j = 0; j < 60; ++j)
+        ticks.push_back({at(6 * j, 100), at(6 * j, 106), j % 5 == 0 ? 3 : 1, kInk});
+    // The long hand reaches past the ticks, as the minute hand does.
+    struct Hand {
+        double length;
+        int pen;
+        double degreesPerStep;
+    };
+    const Hand hands[] = {{70, 1, 6}, {115, 3, 1.7}, {55, 5, 0.4}};
+
+    QtSurface s(size);
+    paintDefaults(s);
+    int writes = 0;
+    s.beforeWrite = [&] { ++writes; };
+    QImage fresh(size, QImage::Format_RGB32);
+    fresh.fill(toQColor(kBack));
+    auto draw = [&](const Line& l) {
+        s.setPenWidth(l.pen);
+        s.line(l.a.x() * 15, l.a.y() * 15, l.b.x() * 15, l.b.y() * 15, l.colour);
+        QPainter p(&fresh);
+        QPen pen(toQColor(l.colour));
+        pen.setWidth(l.pen);
+        pen.setCosmetic(l.pen == 1);
+        pen.setCapStyle(l.pen == 1 ? Qt::SquareCap : Qt::RoundCap);
+        p.setPen(pen);
+        p.drawLine(l.a, l.b);
+    };
+    const QFont numeralFont = s.font(kGothicFont, 80, true);
+    s.setFontSize(60);  // 80 pixels: kept as runs of ink, and skipped while they stand
+    std::vector<Line> drawnHands(3, Line{centre, centre, 1, kBack});
+    int tickWrites = 0;
+    for (int step = 0; step < 150; ++step) {
+        SCOPED_TRACE(step);
+        const QImage before = s.image().copy();
+        for (int h = 0; h < 3; ++h) {
+            Line erase = drawnHands[h];
+            erase.colour = kBack;
+            draw(erase);
+            drawnHands[h] = {centre, at(270 + hands[h].degreesPerStep * step, hands[h].length),
+                             hands[h].pen, kInk};
+            draw(drawnHands[h]);
+        }
+        for (int n = 0; n < 12; ++n) {
+            const QPoint p = at(30 * n, 135) - QPoint(20, 40);
+            s.setForeColour(kInk);
+            s.setPen(p.x() * 15, p.y() * 15);
+            s.print(n < 9 ? "8" : "12");
+            QPainter painter(&fresh);
+            painter.setFont(numeralFont);
+            painter.setPen(toQColor(kInk));
+            painter.drawText(p + QPoint(0, QFontMetrics(numeralFont).ascent()),
+                             QString::fromLatin1(n < 9 ? "8" : "12"));
+        }
+        const int beforeTicks = writes;
+        for (const Line& t : ticks) draw(t);
+        if (step > 0) tickWrites += writes - beforeTicks;
+        ASSERT_TRUE(s.image() == fresh);
+        ASSERT_EQ(outside(before, s.image(), s.takeDirtyRegion()), 0)
+            << "pixels changed and not shown";
+    }
+    // Only the ticks that a hand came near were drawn again.
+    EXPECT_LT(tickWrites, 149 * 60 / 10) << tickWrites;
 }
 
 TEST_F(QtSurfaceTest, KeptTextsStayWithinTheirBound) {

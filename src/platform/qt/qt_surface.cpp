@@ -174,17 +174,45 @@ QRect QtSurface::deviceRect(int x, int y, int width, int height) const {
                  QPoint(std::max(x0, x1), std::max(y0, y1)));
 }
 
-void QtSurface::markDirty(const QRect& r) {
+namespace {
+
+// True when the segment from `a` to `b` passes within `reach` pixels of `box` on both axes, as
+// every point within that distance does: the segment clipped to the widened box leaves something.
+bool passesNear(QPoint a, QPoint b, const QRect& box, int reach) {
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    double lo = 0, hi = 1;
+    // Keeps the part of the segment where p * t <= q.
+    auto keep = [&lo, &hi](double p, double q) {
+        if (p == 0) return q >= 0;
+        if (p < 0)
+            lo = std::max(lo, q / p);
+        else
+            hi = std::min(hi, q / p);
+        return lo <= hi;
+    };
+    return keep(-dx, a.x() - (box.left() - reach)) && keep(dx, box.right() + 1 + reach - a.x()) &&
+           keep(-dy, a.y() - (box.top() - reach)) && keep(dy, box.bottom() + 1 + reach - a.y());
+}
+
+}  // namespace
+
+void QtSurface::markDirty(const QRect& r, const QLine& path, int reach) {
     if (r.isEmpty()) return;
     dirty_ += r;
-    std::erase_if(standing_, [&r](const Standing& s) { return s.ink.intersects(r); });
-    for (Uniform& u : uniform_) u.touched |= r & u.area;
-    std::erase_if(pairs_, [&r](const Pair& p) { return p.reach.intersects(r); });
+    auto touched = [&](const QRect& box) {
+        return box.intersects(r) && (reach < 0 || passesNear(path.p1(), path.p2(), box, reach));
+    };
+    std::erase_if(standing_, [&touched](const Standing& s) { return touched(s.ink); });
+    std::erase_if(standingLines_, [&touched](const StandingLine& s) { return touched(s.box); });
+    std::erase_if(pairs_, [&touched](const Pair& p) { return touched(p.reach); });
+    for (Uniform& u : uniform_)
+        if (touched(u.area)) u.touched |= r & u.area;
 }
 
 void QtSurface::allChanged() {
     dirty_ = image_.rect();
     standing_.clear();
+    standingLines_.clear();
     uniform_.clear();
     pairs_.clear();
 }
@@ -709,12 +737,17 @@ void QtSurface::drawSymbol(QPainter& p, char glyph, int x, int y, int em, const 
 void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
     settle();
     lastFill_.reset();
-    writing();
+    // Everything here is in device pixels, so a change of scale that moves the line or widens the
+    // pen makes it another line.
     const QPoint a(toDevice(x1), toDevice(y1)), b(toDevice(x2), toDevice(y2));
     const int w = devicePen();
     const int m = w / 2 + 2;
     const QRect bound = QRect(a, b).normalized().adjusted(-m, -m, m, m) & image_.rect();
     if (bound.isEmpty()) return;
+    const QRgb value = toQColor(colour).rgb();
+    for (const StandingLine& s : standingLines_)
+        if (s.a == a && s.b == b && s.width == w && s.colour == value) return;
+    writing();
     const bool compare = bound.width() * bound.height() <= kCompareLimit;
     const QImage before = compare ? image_.copy(bound) : QImage();
     {
@@ -728,7 +761,16 @@ void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
         p.setPen(pen);
         p.drawLine(a, b);
     }
-    markDirty(compare ? changedSince(before, bound.topLeft()) : bound);
+    if (compare) {
+        markDirty(changedSince(before, bound.topLeft()));
+    } else {
+        // A long hand's box holds much of the dial that its pen never comes near. The pen paints
+        // no pixel farther from the segment than the margin of the box allows for, and one pixel
+        // more leaves room for the extent of the pixel itself.
+        markDirty(bound, QLine(a, b), m + 1);
+    }
+    if (standingLines_.size() >= kMaxStandingLines) standingLines_.erase(standingLines_.begin());
+    standingLines_.push_back({a, b, w, value, bound});
 }
 
 void QtSurface::box(int x, int y, int width, int height, Colour outline) {

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLine>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
@@ -134,9 +135,10 @@ private:
     void drawSymbol(QPainter& p, char glyph, int x, int y, int em, const QColor& colour);
     int devicePen() const;
     QRect deviceRect(int x, int y, int width, int height) const;
-    // Counts the pixels of `r` as changed: the window shows them again, and no text that they
-    // touch stands any longer.
-    void markDirty(const QRect& r);
+    // Counts the pixels of `r` as changed: the window shows them again, and no text or line that
+    // they touch stands any longer. With a `path`, every pixel changed lies within `reach` pixels
+    // of that segment, and what stands in `r` away from it stands on.
+    void markDirty(const QRect& r, const QLine& path = QLine(), int reach = -1);
     void allChanged();
     void writing() {
         if (beforeWrite) beforeWrite();
@@ -206,6 +208,19 @@ private:
     // The glyphs of the small text being printed, kept to save an allocation per print.
     std::vector<const Glyph*> glyphsOfText_;
     static constexpr std::size_t kMaxStanding = 64;
+
+    // A line that stands on the image as drawn: no pixel of the box that its pen can touch has
+    // changed since. Lines are drawn without antialiasing in an opaque colour, so drawing it again
+    // would write the values that its pixels hold already.
+    struct StandingLine {
+        QPoint a, b;  // the end points in device pixels, in the order drawn
+        int width;    // the pen in device pixels
+        QRgb colour;
+        QRect box;
+    };
+    // The analog dial draws its sixty ticks over themselves every second.
+    std::vector<StandingLine> standingLines_;
+    static constexpr std::size_t kMaxStandingLines = 128;
 };
 
 }  // namespace hoshi
