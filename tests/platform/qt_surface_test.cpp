@@ -168,6 +168,39 @@ TEST_F(QtSurfaceTest, BoxHasItsOutlineOnTheCornersAndTheFillInside) {
     EXPECT_EQ(inkBox(img), QRect(QPoint(10, 10), QPoint(30, 30)));
 }
 
+TEST_F(QtSurfaceTest, LinesHaveThePixelsThatQtDraws) {
+    // Lines are drawn from the pixels that Qt gave the same line before; at any angle and pen,
+    // on the image or reaching off it, drawn once or again, they must be Qt's own.
+    std::mt19937 random(1220);
+    auto pick = [&random](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+    const QSize size(200, 140);
+    for (int k = 0; k < 300; ++k) {
+        SCOPED_TRACE(::testing::Message() << "line " << k);
+        const int pen = pick(1, 9);
+        const QPoint a(pick(-10, 210), pick(-10, 150)), b(pick(-10, 210), pick(-10, 150));
+        QtSurface s(size);
+        paintDefaults(s);
+        s.setPenWidth(pen);
+        for (int again = 0; again < 2; ++again)
+            s.line(a.x() * 15, a.y() * 15, b.x() * 15, b.y() * 15, kInk);
+        QImage ref(size, QImage::Format_RGB32);
+        ref.fill(toQColor(kBack));
+        {
+            QPainter p(&ref);
+            QPen qpen(toQColor(kInk));
+            qpen.setWidth(pen);
+            qpen.setCosmetic(pen == 1);
+            qpen.setCapStyle(pen == 1 ? Qt::SquareCap : Qt::RoundCap);
+            p.setPen(qpen);
+            p.drawLine(a, b);
+        }
+        ASSERT_TRUE(s.image() == ref)
+            << a.x() << "," << a.y() << " to " << b.x() << "," << b.y() << ", pen " << pen;
+    }
+}
+
 TEST_F(QtSurfaceTest, LinesAreAsWideAsThePen) {
     struct Row {
         const char* name;

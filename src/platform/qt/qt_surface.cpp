@@ -734,6 +734,55 @@ void QtSurface::drawSymbol(QPainter& p, char glyph, int x, int y, int em, const 
     markDirty(QRect(x - t, y - t, em + 2 * t, em + 2 * t));
 }
 
+void QtSurface::strokeLine(QPainter& p, QPoint a, QPoint b, int width, const QColor& colour) {
+    QPen pen(colour);
+    pen.setWidth(width);
+    // One device pixel exactly, both ends included, for the thin pen; round ends for the wide
+    // pens of the analog hands.
+    pen.setCosmetic(width == 1);
+    pen.setCapStyle(width == 1 ? Qt::SquareCap : Qt::RoundCap);
+    p.setPen(pen);
+    p.drawLine(a, b);
+}
+
+const std::vector<QtSurface::Run>& QtSurface::lineInkFor(QPoint a, QPoint b, int width,
+                                                         const QRect& bound) {
+    for (auto it = lineInks_.begin(); it != lineInks_.end(); ++it) {
+        if (it->a == a && it->b == b && it->width == width) {
+            // The most recent last: the ones drawn a second ago are the ones drawn again.
+            std::rotate(it, it + 1, lineInks_.end());
+            return lineInks_.back().runs;
+        }
+    }
+    // Qt draws the line once into a mask of its box, at the same place on the device as on the
+    // image; every pixel it sets there is one that it sets on the image.
+    QImage mask(bound.size(), QImage::Format_RGB32);
+    mask.fill(kMaskEmpty);
+    {
+        QPainter p(&mask);
+        p.translate(-bound.topLeft());
+        strokeLine(p, a, b, width, QColor(Qt::white));
+    }
+    LineInk ink{a, b, width, {}};
+    for (int y = 0; y < mask.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < mask.width();) {
+            if (row[x] == kMaskEmpty) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < mask.width() && row[x] != kMaskEmpty) ++x;
+            ink.runs.push_back({static_cast<std::int16_t>(bound.top() + y),
+                                static_cast<std::int16_t>(bound.left() + start),
+                                static_cast<std::int16_t>(x - start)});
+        }
+    }
+    if (lineInks_.size() >= kMaxLineInks) lineInks_.erase(lineInks_.begin());
+    lineInks_.push_back(std::move(ink));
+    return lineInks_.back().runs;
+}
+
 void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
     settle();
     lastFill_.reset();
@@ -747,19 +796,25 @@ void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
     const QRgb value = toQColor(colour).rgb();
     for (const StandingLine& s : standingLines_)
         if (s.a == a && s.b == b && s.width == w && s.colour == value) return;
+    const QRect whole = QRect(a, b).normalized().adjusted(-m, -m, m, m);
+    if (whole == bound && bound.right() <= INT16_MAX && bound.bottom() <= INT16_MAX) {
+        // A line wholly on the image is drawn from the pixels that Qt gave it the last time: the
+        // analog clock erases each hand and draws it again every second, most of them where they
+        // were. Only pixels that change count as drawn.
+        const std::vector<Run>& runs = lineInkFor(a, b, w, bound);
+        writing();
+        markDirty(drawRuns(runs, 0, 0, value), QLine(a, b), m + 1);
+        if (standingLines_.size() >= kMaxStandingLines)
+            standingLines_.erase(standingLines_.begin());
+        standingLines_.push_back({a, b, w, value, bound});
+        return;
+    }
     writing();
     const bool compare = bound.width() * bound.height() <= kCompareLimit;
     const QImage before = compare ? image_.copy(bound) : QImage();
     {
         QPainter p(&image_);
-        QPen pen(toQColor(colour));
-        pen.setWidth(w);
-        // One device pixel exactly, both ends included, for the thin pen; round ends for the
-        // wide pens of the analog hands.
-        pen.setCosmetic(w == 1);
-        pen.setCapStyle(w == 1 ? Qt::SquareCap : Qt::RoundCap);
-        p.setPen(pen);
-        p.drawLine(a, b);
+        strokeLine(p, a, b, w, toQColor(colour));
     }
     if (compare) {
         markDirty(changedSince(before, bound.topLeft()));

@@ -220,6 +220,16 @@ private:
     };
     // The analog dial draws its sixty ticks over themselves every second.
     std::vector<StandingLine> standingLines_;
+    // The pixels of the lines drawn last, as runs on the image.
+    struct LineInk {
+        QPoint a, b;
+        int width;
+        std::vector<Run> runs;
+    };
+    std::vector<LineInk> lineInks_;
+    static constexpr std::size_t kMaxLineInks = 16;
+    const std::vector<Run>& lineInkFor(QPoint a, QPoint b, int width, const QRect& bound);
+    static void strokeLine(QPainter& p, QPoint a, QPoint b, int width, const QColor& colour);
     static constexpr std::size_t kMaxStandingLines = 128;
 };
 
