@@ -764,15 +764,21 @@ const std::vector<QtSurface::Run>& QtSurface::lineInkFor(QPoint a, QPoint b, int
         strokeLine(p, a, b, width, QColor(Qt::white));
     }
     LineInk ink{a, b, width, {}};
-    for (int y = 0; y < mask.height(); ++y) {
+    const int w = mask.width(), h = mask.height();
+    for (int y = 0; y < h; ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        for (int x = 0; x < mask.width();) {
+        for (int x = 0; x < w;) {
+            // Most of the box of a slanting line is empty: step over it eight pixels at a time.
+            if (x + 8 <= w && allEqual(row + x, 8, kMaskEmpty)) {
+                x += 8;
+                continue;
+            }
             if (row[x] == kMaskEmpty) {
                 ++x;
                 continue;
             }
             const int start = x;
-            while (x < mask.width() && row[x] != kMaskEmpty) ++x;
+            while (x < w && row[x] != kMaskEmpty) ++x;
             ink.runs.push_back({static_cast<std::int16_t>(bound.top() + y),
                                 static_cast<std::int16_t>(bound.left() + start),
                                 static_cast<std::int16_t>(x - start)});
@@ -797,10 +803,11 @@ void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
     for (const StandingLine& s : standingLines_)
         if (s.a == a && s.b == b && s.width == w && s.colour == value) return;
     const QRect whole = QRect(a, b).normalized().adjusted(-m, -m, m, m);
-    if (whole == bound && bound.right() <= INT16_MAX && bound.bottom() <= INT16_MAX) {
-        // A line wholly on the image is drawn from the pixels that Qt gave it the last time: the
-        // analog clock erases each hand and draws it again every second, most of them where they
-        // were. Only pixels that change count as drawn.
+    if (w > 1 && whole == bound && bound.right() <= INT16_MAX && bound.bottom() <= INT16_MAX) {
+        // A wide line wholly on the image is drawn from the pixels that Qt gave it the last time:
+        // the analog clock erases its minute and hour hands and draws them again every second,
+        // where they were, and Qt strokes a wide line with round ends at many times the cost of
+        // writing its pixels. Only pixels that change count as drawn.
         const std::vector<Run>& runs = lineInkFor(a, b, w, bound);
         writing();
         markDirty(drawRuns(runs, 0, 0, value), QLine(a, b), m + 1);
