@@ -431,6 +431,16 @@ QtSurface::TextEntry QtSurface::inkOf(const FontEntry& f, const QString& text) {
 
 namespace {
 
+// The pixel size from which Qt draws glyphs from their outlines, at the pen's exact place, rather
+// than from images of them placed on whole pixels: only the latter can be put side by side.
+int largestCachedGlyph() {
+    static const int size = [] {
+        const int set = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE");
+        return set > 0 ? std::min(set, kSmallestKeptFont) : kSmallestKeptFont;
+    }();
+    return size;
+}
+
 // Whether Qt lays any text of the font out as its characters side by side, each at the pen
 // that the advances before it give: true when the face has nothing that moves or joins
 // neighbouring glyphs in a line of text (no kerning, no positioning, no ligatures).
@@ -596,7 +606,7 @@ QtSurface::FontEntry& QtSurface::fontFor(const std::string& name, int pixels, bo
     // nothing behind when every pixel of a glyph is either fully ink or fully untouched.
     font.setStyleStrategy(QFont::NoAntialias);
     FontEntry entry{font, QFontMetrics(font), {}, false, {}};
-    entry.composes = pixels < kSmallestKeptFont && composesCharacters(font);
+    entry.composes = pixels < largestCachedGlyph() && composesCharacters(font);
     return fonts_.emplace(key, std::move(entry)).first->second;
 }
 
