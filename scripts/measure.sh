@@ -179,7 +179,7 @@ measure_reference() {
     sleep "$settle"
     measure "$APP_PID" "$WID" || fail "$name died during the reading"
     memory "$APP_PID"
-    report "$name"
+    report "$name" "$(sed -n 's/^first frame: \([0-9]*\) ms.*/\1/p' "$CASE_DIR/app.log" | head -n 1)"
 }
 
 print_table() {

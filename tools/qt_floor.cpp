@@ -5,8 +5,10 @@
 //
 //   qt_floor [INTERVAL_MS]
 //
-// With INTERVAL_MS the program also wakes every INTERVAL_MS milliseconds between the seconds and
+// It prints when its first frame was drawn, counted from the start of the process. With
+// INTERVAL_MS the program also wakes every INTERVAL_MS milliseconds between the seconds and
 // repaints one pixel, as often as the digital clock's roll wakes.
+#include <unistd.h>
 #include <QDateTime>
 #include <QFont>
 #include <QGuiApplication>
@@ -14,9 +16,32 @@
 #include <QPainter>
 #include <QRasterWindow>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 
 namespace {
+
+// Milliseconds since the kernel started the process, as the clock counts them for its first frame.
+double msSinceProcessStart() {
+    std::ifstream in("/proc/self/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    const double ticks = std::strtod(field.c_str(), nullptr);
+    return (now.tv_sec + now.tv_nsec / 1e9 - ticks / static_cast<double>(::sysconf(_SC_CLK_TCK))) *
+           1000;
+}
 
 class FloorWindow : public QRasterWindow {
 public:
@@ -51,6 +76,11 @@ protected:
         p.setPen(Qt::white);
         p.drawText(textRect(), Qt::AlignCenter,
                    QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+        if (!shown_) {
+            shown_ = true;
+            // Qt sends the frame to the X server as soon as this returns.
+            std::fprintf(stderr, "first frame: %.0f ms after start\n", msSinceProcessStart());
+        }
     }
 
 private:
@@ -66,6 +96,7 @@ private:
     QTimer second_;
     QTimer between_;
     bool dot_ = false;
+    bool shown_ = false;
 };
 
 }  // namespace

@@ -469,10 +469,10 @@ TEST_F(QtSurfaceTest, KeptTextsHaveThePixelsThatQtDraws) {
     }
 }
 
-TEST_F(QtSurfaceTest, SmallTextsHaveThePixelsThatQtDraws) {
-    // Small texts are put together from glyphs that Qt drew once each; at every size, including
-    // the odd ones whose half-width advance falls between pixels, the pixels must be those of
-    // Qt's own layout, and a text that cannot be put together so is left to Qt.
+TEST_F(QtSurfaceTest, TextsPutTogetherFromGlyphsHaveThePixelsThatQtDraws) {
+    // Texts are put together from glyphs that Qt drew once each; at every size, including the
+    // odd ones whose half-width advance falls between pixels, the pixels must be those of Qt's
+    // own layout, and a text that cannot be put together so is left to Qt.
     struct Row {
         const char* name;
         const char* text;
@@ -494,7 +494,9 @@ TEST_F(QtSurfaceTest, SmallTextsHaveThePixelsThatQtDraws) {
     const QSize size(420, 90);
     const std::vector<QPoint> pens = {{3, 5}, {-7, 40}, {260, 57}};
     for (const Row& row : rows) {
-        for (const int pixels : {7, 12, 13, 21, 32, 47, 63}) {
+        // From 64 pixels on Qt draws glyphs from their outlines; at 71 and 141 the half-width
+        // characters put the pens between pixels, and those texts are drawn whole.
+        for (const int pixels : {7, 12, 13, 21, 32, 47, 63, 64, 71, 96, 141}) {
             for (const bool bold : {false, true}) {
                 SCOPED_TRACE(::testing::Message()
                              << row.name << ", " << pixels << " px" << (bold ? ", bold" : ""));

@@ -367,7 +367,9 @@ QRect QtSurface::changedSince(const QImage& before, QPoint at) const {
 const QtSurface::TextEntry& QtSurface::textFor(FontEntry& f, const std::string& utf8) {
     auto it = f.texts.find(utf8);
     if (it != f.texts.end()) return it->second;
-    TextEntry entry = inkOf(f, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    TextEntry entry;
+    if (!f.composes || !composeText(f, utf8, entry))
+        entry = inkOf(f, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
     cachedRuns_ += entry.runs.size();
     return f.texts.emplace(utf8, std::move(entry)).first->second;
 }
@@ -583,6 +585,34 @@ bool QtSurface::printGlyphs(FontEntry& f, const std::string& utf8, int x, int y,
     return true;
 }
 
+bool QtSurface::composeText(FontEntry& f, const std::string& utf8, TextEntry& entry) {
+    glyphsOfText_.clear();
+    std::size_t at = 0;
+    char32_t c = 0;
+    std::int64_t pen64 = 0;
+    while (at < utf8.size()) {
+        // Qt draws large glyphs from their outlines at the pen's exact place: side by side they
+        // are the same pixels only where every pen falls on a whole pixel.
+        if (!nextCharacter(utf8, at, c) || pen64 % 64 != 0) return false;
+        const Glyph& g = glyphFor(f, c);
+        if (!g.usable) return false;
+        glyphsOfText_.push_back(&g);
+        pen64 += g.advance64;
+    }
+    entry = TextEntry();
+    pen64 = 0;
+    for (const Glyph* g : glyphsOfText_) {
+        const auto dx = static_cast<int>(pen64 / 64);
+        if (dx + g->ink.right() > INT16_MAX) return false;
+        for (const Run& run : g->runs)
+            entry.runs.push_back({run.y, static_cast<std::int16_t>(run.x + dx), run.length});
+        entry.ink |= g->ink.translated(dx, 0);
+        pen64 += g->advance64;
+    }
+    entry.runs.shrink_to_fit();
+    return true;
+}
+
 void QtSurface::dropKeptTexts() {
     for (auto& [key, font] : fonts_) {
         font.texts.clear();
@@ -606,7 +636,7 @@ QtSurface::FontEntry& QtSurface::fontFor(const std::string& name, int pixels, bo
     // nothing behind when every pixel of a glyph is either fully ink or fully untouched.
     font.setStyleStrategy(QFont::NoAntialias);
     FontEntry entry{font, QFontMetrics(font), {}, false, {}};
-    entry.composes = pixels < largestCachedGlyph() && composesCharacters(font);
+    entry.composes = composesCharacters(font);
     return fonts_.emplace(key, std::move(entry)).first->second;
 }
 
@@ -652,7 +682,7 @@ void QtSurface::print(const std::string& utf8) {
     }
     const std::optional<Filled> filled = std::exchange(lastFill_, std::nullopt);
     QRect ink;
-    if (f.composes && printGlyphs(f, utf8, x, y, ink)) {
+    if (f.composes && pixels < largestCachedGlyph() && printGlyphs(f, utf8, x, y, ink)) {
         rememberPair(filled, f, utf8, at, colour, ink);
         return;
     }

@@ -119,8 +119,8 @@ private:
         QFont font;
         QFontMetrics metrics;
         std::unordered_map<std::string, TextEntry> texts;
-        // A small text in a font that neither kerns nor joins characters is its characters
-        // side by side, and those few are kept instead of laying every text out again.
+        // A text in a font that neither kerns nor joins characters is its characters side by
+        // side, and those few are kept instead of laying every text out again.
         bool composes = false;
         std::unordered_map<char32_t, Glyph> glyphs;
     };
@@ -129,6 +129,9 @@ private:
     // The ink of `text` as Qt draws it, as runs from the pen.
     static TextEntry inkOf(const FontEntry& f, const QString& text);
     const Glyph& glyphFor(FontEntry& f, char32_t c);
+    // The runs of a large text put together from its glyphs; false when they would not be the
+    // pixels that Qt draws.
+    bool composeText(FontEntry& f, const std::string& utf8, TextEntry& entry);
     // Prints a small text glyph by glyph; false, with nothing drawn, when it cannot be.
     bool printGlyphs(FontEntry& f, const std::string& utf8, int x, int y, QRect& ink);
     void dropKeptTexts();
