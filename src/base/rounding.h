@@ -8,9 +8,13 @@ namespace hoshi {
 
 // std::nearbyint follows the current rounding mode, which is round-to-nearest-even unless someone
 // changed it; rint-family calls are the cheap way to get banker's rounding without a branch.
-inline double roundEvenReal(double v) { return std::nearbyint(v); }
+inline double roundEvenReal(double v) {
+    return std::nearbyint(v);
+}
 
 // 2.5 -> 2, 3.5 -> 4, -0.5 -> 0.
-inline int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+inline int roundEven(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
 }  // namespace hoshi

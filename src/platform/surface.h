@@ -16,14 +16,14 @@ inline const std::string kSymbolFont = "Marlett";
 
 // What the next drawing operation uses. Setting a field never draws.
 struct DrawState {
-    Colour fore = 0xFFC0C0;   // text and default line colour
-    Colour back = 0xC00000;   // what clear() fills with
-    Colour fill = 0xFFFF00;   // interior of box(); the window keeps it equal to the back colour
+    Colour fore = 0xFFC0C0;  // text and default line colour
+    Colour back = 0xC00000;  // what clear() fills with
+    Colour fill = 0xFFFF00;  // interior of box(); the window keeps it equal to the back colour
     std::string fontName = kGothicFont;
     double fontSize = 14.25;  // points
     bool fontBold = true;
-    int penWidth = 1;         // pixels, for lines
-    int penX = 0;             // twips: where print() puts the text's top-left corner
+    int penWidth = 1;  // pixels, for lines
+    int penX = 0;      // twips: where print() puts the text's top-left corner
     int penY = 0;
 };
 

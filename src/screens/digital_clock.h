@@ -59,7 +59,7 @@ private:
     std::uint8_t resumeMode_ = 0;
     int rollStep_ = 0;             // 0..4
     std::uint8_t quietTicks_ = 0;  // ticks since the last roll ended, held at 255
-    std::string eraShown_;  // the era name the present-day calendar printed last
+    std::string eraShown_;         // the era name the present-day calendar printed last
 };
 
 }  // namespace hoshi

@@ -24,9 +24,9 @@ std::string DrawOp::str() const {
         case kClear:
             return "clear colour=" + hex6(colour);
         case kPrint:
-            return "print x=" + std::to_string(x) + " y=" + std::to_string(y) + " size=" + num(size) +
-                   " colour=" + hex6(colour) + " font=" + font + (bold ? " bold" : "") + " \"" +
-                   text + "\"";
+            return "print x=" + std::to_string(x) + " y=" + std::to_string(y) +
+                   " size=" + num(size) + " colour=" + hex6(colour) + " font=" + font +
+                   (bold ? " bold" : "") + " \"" + text + "\"";
         case kLine:
             return "line " + std::to_string(x) + "," + std::to_string(y) + " -> " +
                    std::to_string(x2) + "," + std::to_string(y2) + " colour=" + hex6(colour) +
@@ -126,7 +126,9 @@ std::vector<DrawOp> RecordingSurface::ofKind(DrawOp::Kind kind) const {
     return out;
 }
 
-std::vector<DrawOp> RecordingSurface::prints() const { return ofKind(DrawOp::kPrint); }
+std::vector<DrawOp> RecordingSurface::prints() const {
+    return ofKind(DrawOp::kPrint);
+}
 
 std::vector<DrawOp> RecordingSurface::visiblePrints() const {
     std::vector<DrawOp> out;
