@@ -494,8 +494,8 @@ TEST_F(QtSurfaceTest, TextsPutTogetherFromGlyphsHaveThePixelsThatQtDraws) {
     const QSize size(420, 90);
     const std::vector<QPoint> pens = {{3, 5}, {-7, 40}, {260, 57}};
     for (const Row& row : rows) {
-        // From 64 pixels on Qt draws glyphs from their outlines; at 71 and 141 the half-width
-        // characters put the pens between pixels, and those texts are drawn whole.
+        // From 64 pixels on Qt draws glyphs from their outlines at the pen's exact place; at 71 and
+        // 141 the half-width characters put the pens between pixels.
         for (const int pixels : {7, 12, 13, 21, 32, 47, 63, 64, 71, 96, 141}) {
             for (const bool bold : {false, true}) {
                 SCOPED_TRACE(::testing::Message()

@@ -374,7 +374,7 @@ const QtSurface::TextEntry& QtSurface::textFor(FontEntry& f, const std::string& 
     return f.texts.emplace(utf8, std::move(entry)).first->second;
 }
 
-QtSurface::TextEntry QtSurface::inkOf(const FontEntry& f, const QString& text) {
+QtSurface::TextEntry QtSurface::inkOf(const FontEntry& f, const QString& text, int phase64) {
     TextEntry entry;
     const int ascent = f.metrics.ascent();
     // Qt draws the text once into a mask with room to spare around the box that its metrics
@@ -399,7 +399,7 @@ QtSurface::TextEntry QtSurface::inkOf(const FontEntry& f, const QString& text) {
             QPainter p(&mask);
             p.setFont(f.font);
             p.setPen(QColor(Qt::white));
-            p.drawText(QPoint(-area.left(), ascent - area.top()), text);
+            p.drawText(QPointF(-area.left() + phase64 / 64.0, ascent - area.top()), text);
         }
         entry.runs.clear();
         bool onEdge = false;
@@ -538,8 +538,10 @@ bool nextCharacter(const std::string& s, std::size_t& at, char32_t& c) {
 
 }  // namespace
 
-const QtSurface::Glyph& QtSurface::glyphFor(FontEntry& f, char32_t c) {
-    auto it = f.glyphs.find(c);
+const QtSurface::Glyph& QtSurface::glyphFor(FontEntry& f, char32_t c, int phase64) {
+    const std::uint32_t key = static_cast<std::uint32_t>(c) | static_cast<std::uint32_t>(phase64)
+                                                                  << 21;
+    auto it = f.glyphs.find(key);
     if (it != f.glyphs.end()) return it->second;
     Glyph glyph;
     // Only a glyph of the font itself: Qt lays the ones it borrows from other fonts out in
@@ -547,7 +549,7 @@ const QtSurface::Glyph& QtSurface::glyphFor(FontEntry& f, char32_t c) {
     if (standsAlone(c) && f.metrics.inFontUcs4(c) &&
         QRawFont::fromFont(f.font).supportsCharacter(c)) {
         const QString text = QString::fromUcs4(&c, 1);
-        TextEntry ink = inkOf(f, text);
+        TextEntry ink = inkOf(f, text, phase64);
         if (!ink.direct) {
             glyph.runs = std::move(ink.runs);
             glyph.ink = ink.ink;
@@ -556,7 +558,7 @@ const QtSurface::Glyph& QtSurface::glyphFor(FontEntry& f, char32_t c) {
             cachedRuns_ += glyph.runs.size();
         }
     }
-    return f.glyphs.emplace(c, std::move(glyph)).first->second;
+    return f.glyphs.emplace(key, std::move(glyph)).first->second;
 }
 
 bool QtSurface::printGlyphs(FontEntry& f, const std::string& utf8, int x, int y, QRect& ink) {
@@ -565,7 +567,7 @@ bool QtSurface::printGlyphs(FontEntry& f, const std::string& utf8, int x, int y,
     char32_t c = 0;
     while (at < utf8.size()) {
         if (!nextCharacter(utf8, at, c)) return false;
-        const Glyph& g = glyphFor(f, c);
+        const Glyph& g = glyphFor(f, c, 0);
         if (!g.usable) return false;
         glyphsOfText_.push_back(&g);
     }
@@ -591,10 +593,10 @@ bool QtSurface::composeText(FontEntry& f, const std::string& utf8, TextEntry& en
     char32_t c = 0;
     std::int64_t pen64 = 0;
     while (at < utf8.size()) {
-        // Qt draws large glyphs from their outlines at the pen's exact place: side by side they
-        // are the same pixels only where every pen falls on a whole pixel.
-        if (!nextCharacter(utf8, at, c) || pen64 % 64 != 0) return false;
-        const Glyph& g = glyphFor(f, c);
+        // Qt draws large glyphs from their outlines at the pen's exact place: a glyph whose pen
+        // falls between pixels is kept as drawn there, once for each such fraction.
+        if (!nextCharacter(utf8, at, c)) return false;
+        const Glyph& g = glyphFor(f, c, static_cast<int>(pen64 % 64));
         if (!g.usable) return false;
         glyphsOfText_.push_back(&g);
         pen64 += g.advance64;
@@ -602,7 +604,7 @@ bool QtSurface::composeText(FontEntry& f, const std::string& utf8, TextEntry& en
     entry = TextEntry();
     pen64 = 0;
     for (const Glyph* g : glyphsOfText_) {
-        const auto dx = static_cast<int>(pen64 / 64);
+        const auto dx = static_cast<int>(pen64 / 64);  // the fraction is in the glyph
         if (dx + g->ink.right() > INT16_MAX) return false;
         for (const Run& run : g->runs)
             entry.runs.push_back({run.y, static_cast<std::int16_t>(run.x + dx), run.length});

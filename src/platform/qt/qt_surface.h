@@ -122,15 +122,17 @@ private:
         // A text in a font that neither kerns nor joins characters is its characters side by
         // side, and those few are kept instead of laying every text out again.
         bool composes = false;
-        std::unordered_map<char32_t, Glyph> glyphs;
+        // By character, and for large glyphs by the 64ths of a pixel that their pen lies past a
+        // whole one.
+        std::unordered_map<std::uint32_t, Glyph> glyphs;
     };
     FontEntry& fontFor(const std::string& name, int pixels, bool bold);
     const TextEntry& textFor(FontEntry& f, const std::string& utf8);
     // The ink of `text` as Qt draws it, as runs from the pen.
-    static TextEntry inkOf(const FontEntry& f, const QString& text);
-    const Glyph& glyphFor(FontEntry& f, char32_t c);
-    // The runs of a large text put together from its glyphs; false when they would not be the
-    // pixels that Qt draws.
+    static TextEntry inkOf(const FontEntry& f, const QString& text, int phase64 = 0);
+    const Glyph& glyphFor(FontEntry& f, char32_t c, int phase64);
+    // The runs of a large text put together from its glyphs; false when it has a character that
+    // cannot be.
     bool composeText(FontEntry& f, const std::string& utf8, TextEntry& entry);
     // Prints a small text glyph by glyph; false, with nothing drawn, when it cannot be.
     bool printGlyphs(FontEntry& f, const std::string& utf8, int x, int y, QRect& ink);
