@@ -3,6 +3,8 @@
 // Each benchmark also reports the device pixels that a tick leaves to be shown.
 #include <benchmark/benchmark.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -311,6 +313,26 @@ BENCHMARK(firstPrintOfAText)
     ->Arg(188)
     ->Arg(380)
     ->Unit(benchmark::kMicrosecond);
+
+// What one pass over the pixels that a midnight roll step changes costs on this machine: the
+// floor under that step, which writes each of them several times. The arguments are the image's
+// size; the pass fills the top half of it, as much as a step at midnight shows.
+void onePassOverHalfTheImage(benchmark::State& state) {
+    QImage image(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                 QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QRgb value = 0xFF000000;
+    for (auto _ : state) {
+        ++value;
+        for (int y = 0; y < image.height() / 2; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            std::fill(row, row + image.width(), value);
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["px"] = static_cast<double>(image.width()) * (image.height() / 2);
+}
+BENCHMARK(onePassOverHalfTheImage)->Apply(sizeArgs)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace hoshi
