@@ -364,6 +364,32 @@ QRect QtSurface::changedSince(const QImage& before, QPoint at) const {
     return changed.rect();
 }
 
+bool QtSurface::runsOf(const QImage& mask, QPoint origin, std::vector<Run>& runs) {
+    bool onEdge = false;
+    const int w = mask.width(), h = mask.height();
+    for (int y = 0; y < h; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < w;) {
+            // Most of a mask is empty: step over it eight pixels at a time.
+            if (x + 8 <= w && allEqual(row + x, 8, kMaskEmpty)) {
+                x += 8;
+                continue;
+            }
+            if (row[x] == kMaskEmpty) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < w && row[x] != kMaskEmpty) ++x;
+            onEdge = onEdge || start == 0 || x == w || y == 0 || y == h - 1;
+            runs.push_back({static_cast<std::int16_t>(y + origin.y()),
+                            static_cast<std::int16_t>(start + origin.x()),
+                            static_cast<std::int16_t>(x - start)});
+        }
+    }
+    return onEdge;
+}
+
 const QtSurface::TextEntry& QtSurface::textFor(FontEntry& f, const std::string& utf8) {
     auto it = f.texts.find(utf8);
     if (it != f.texts.end()) return it->second;
@@ -402,29 +428,7 @@ QtSurface::TextEntry QtSurface::inkOf(const FontEntry& f, const QString& text, i
             p.drawText(QPointF(-area.left() + phase64 / 64.0, ascent - area.top()), text);
         }
         entry.runs.clear();
-        bool onEdge = false;
-        const int w = mask.width(), h = mask.height();
-        for (int y = 0; y < h; ++y) {
-            const QRgb* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-            for (int x = 0; x < w;) {
-                // Most of a mask is empty: step over it eight pixels at a time.
-                if (x + 8 <= w && allEqual(row + x, 8, kMaskEmpty)) {
-                    x += 8;
-                    continue;
-                }
-                if (row[x] == kMaskEmpty) {
-                    ++x;
-                    continue;
-                }
-                const int start = x;
-                while (x < w && row[x] != kMaskEmpty) ++x;
-                onEdge = onEdge || start == 0 || x == w || y == 0 || y == h - 1;
-                entry.runs.push_back({static_cast<std::int16_t>(y + area.top()),
-                                      static_cast<std::int16_t>(start + area.left()),
-                                      static_cast<std::int16_t>(x - start)});
-            }
-        }
-        if (!onEdge) break;
+        if (!runsOf(mask, area.topLeft(), entry.runs)) break;
     }
     entry.runs.shrink_to_fit();
     for (const Run& run : entry.runs) entry.ink |= QRect(run.x, run.y, run.length, 1);
@@ -806,26 +810,7 @@ const std::vector<QtSurface::Run>& QtSurface::lineInkFor(QPoint a, QPoint b, int
         strokeLine(p, a, b, width, QColor(Qt::white));
     }
     LineInk ink{a, b, width, {}};
-    const int w = mask.width(), h = mask.height();
-    for (int y = 0; y < h; ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        for (int x = 0; x < w;) {
-            // Most of the box of a slanting line is empty: step over it eight pixels at a time.
-            if (x + 8 <= w && allEqual(row + x, 8, kMaskEmpty)) {
-                x += 8;
-                continue;
-            }
-            if (row[x] == kMaskEmpty) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < w && row[x] != kMaskEmpty) ++x;
-            ink.runs.push_back({static_cast<std::int16_t>(bound.top() + y),
-                                static_cast<std::int16_t>(bound.left() + start),
-                                static_cast<std::int16_t>(x - start)});
-        }
-    }
+    runsOf(mask, bound.topLeft(), ink.runs);
     if (lineInks_.size() >= kMaxLineInks) lineInks_.erase(lineInks_.begin());
     lineInks_.push_back(std::move(ink));
     return lineInks_.back().runs;

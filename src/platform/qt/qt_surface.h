@@ -128,6 +128,9 @@ private:
     };
     FontEntry& fontFor(const std::string& name, int pixels, bool bold);
     const TextEntry& textFor(FontEntry& f, const std::string& utf8);
+    // Appends the runs of ink of `mask`, whose top-left pixel is `origin`; true when any of them
+    // touches the mask's edge.
+    static bool runsOf(const QImage& mask, QPoint origin, std::vector<Run>& runs);
     // The ink of `text` as Qt draws it, as runs from the pen.
     static TextEntry inkOf(const FontEntry& f, const QString& text, int phase64 = 0);
     const Glyph& glyphFor(FontEntry& f, char32_t c, int phase64);
