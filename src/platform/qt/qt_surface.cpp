@@ -74,11 +74,27 @@ void QtSurface::setScale(double logicalDpi, double devicePixelRatio) {
 
 void QtSurface::resize(QSize devicePixels) {
     devicePixels = devicePixels.expandedTo(QSize(1, 1));
-    settle();
-    lastFill_.reset();
+    otherDrawing();
     if (devicePixels == image_.size()) return;
+    takeOver(QImage(devicePixels, QImage::Format_RGB32));
+}
+
+void QtSurface::drawOn(QImage& target) {
+    otherDrawing();
+    // A view of the same pixels: a copy of `target` would share its data and copy it all on the
+    // first write.
+    QImage view(target.bits(), target.width(), target.height(), target.bytesPerLine(),
+                target.format());
+    if (view.constBits() == image_.constBits() && view.size() == image_.size() &&
+        view.bytesPerLine() == image_.bytesPerLine()) {
+        image_ = std::move(view);
+        return;
+    }
+    takeOver(std::move(view));
+}
+
+void QtSurface::takeOver(QImage next) {
     writing();
-    QImage next(devicePixels, QImage::Format_RGB32);
     next.fill(toQColor(state_.back));
     {
         QPainter p(&next);
@@ -89,37 +105,13 @@ void QtSurface::resize(QSize devicePixels) {
     allChanged();
 }
 
-void QtSurface::drawOn(QImage& target) {
-    settle();
-    lastFill_.reset();
-    // A view of the same pixels: a copy of `target` would share its data and copy it all on the
-    // first write.
-    QImage view(target.bits(), target.width(), target.height(), target.bytesPerLine(),
-                target.format());
-    if (view.constBits() == image_.constBits() && view.size() == image_.size() &&
-        view.bytesPerLine() == image_.bytesPerLine()) {
-        image_ = std::move(view);
-        return;
-    }
-    writing();
-    view.fill(toQColor(state_.back));
-    {
-        QPainter p(&view);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(0, 0, image_);
-    }
-    image_ = std::move(view);
-    allChanged();
-}
-
 void QtSurface::keepOwnImage() {
     settle();
     image_ = image_.copy();
 }
 
 QRegion QtSurface::takeDirtyRegion() {
-    settle();
-    lastFill_.reset();
+    otherDrawing();
     QRegion r = dirty_ & image_.rect();
     dirty_ = QRegion();
     return r;
@@ -565,16 +557,23 @@ const QtSurface::Glyph& QtSurface::glyphFor(FontEntry& f, char32_t c, int phase6
     return f.glyphs.emplace(key, std::move(glyph)).first->second;
 }
 
-bool QtSurface::printGlyphs(FontEntry& f, const std::string& utf8, int x, int y, QRect& ink) {
+bool QtSurface::collectGlyphs(FontEntry& f, const std::string& utf8, bool fractions) {
     glyphsOfText_.clear();
     std::size_t at = 0;
     char32_t c = 0;
+    std::int64_t pen64 = 0;
     while (at < utf8.size()) {
         if (!nextCharacter(utf8, at, c)) return false;
-        const Glyph& g = glyphFor(f, c, 0);
+        const Glyph& g = glyphFor(f, c, fractions ? static_cast<int>(pen64 % 64) : 0);
         if (!g.usable) return false;
         glyphsOfText_.push_back(&g);
+        pen64 += g.advance64;
     }
+    return true;
+}
+
+bool QtSurface::printGlyphs(FontEntry& f, const std::string& utf8, int x, int y, QRect& ink) {
+    if (!collectGlyphs(f, utf8, false)) return false;
     const QRgb colour = toQColor(state_.fore).rgb();
     writing();
     QRect changed;
@@ -592,21 +591,11 @@ bool QtSurface::printGlyphs(FontEntry& f, const std::string& utf8, int x, int y,
 }
 
 bool QtSurface::composeText(FontEntry& f, const std::string& utf8, TextEntry& entry) {
-    glyphsOfText_.clear();
-    std::size_t at = 0;
-    char32_t c = 0;
-    std::int64_t pen64 = 0;
-    while (at < utf8.size()) {
-        // Qt draws large glyphs from their outlines at the pen's exact place: a glyph whose pen
-        // falls between pixels is kept as drawn there, once for each such fraction.
-        if (!nextCharacter(utf8, at, c)) return false;
-        const Glyph& g = glyphFor(f, c, static_cast<int>(pen64 % 64));
-        if (!g.usable) return false;
-        glyphsOfText_.push_back(&g);
-        pen64 += g.advance64;
-    }
+    // Qt draws large glyphs from their outlines at the pen's exact place: a glyph whose pen falls
+    // between pixels is kept as drawn there, once for each such fraction.
+    if (!collectGlyphs(f, utf8, true)) return false;
     entry = TextEntry();
-    pen64 = 0;
+    std::int64_t pen64 = 0;
     for (const Glyph* g : glyphsOfText_) {
         const auto dx = static_cast<int>(pen64 / 64);  // the fraction is in the glyph
         if (dx + g->ink.right() > INT16_MAX) return false;
@@ -647,8 +636,7 @@ QtSurface::FontEntry& QtSurface::fontFor(const std::string& name, int pixels, bo
 }
 
 void QtSurface::clear() {
-    settle();
-    lastFill_.reset();
+    otherDrawing();
     writing();
     image_.fill(toQColor(state_.back));
     setPen(0, 0);
@@ -662,8 +650,7 @@ void QtSurface::print(const std::string& utf8) {
     const int y = toDevice(state_.penY);
     const int pixels = fontPixels(state_.fontSize);
     if (state_.fontName == kSymbolFont) {
-        settle();
-        lastFill_.reset();
+        otherDrawing();
         writing();
         QPainter p(&image_);
         // The chrome's symbols are drawn here, one em square per character, as the symbol font
@@ -817,8 +804,7 @@ const std::vector<QtSurface::Run>& QtSurface::lineInkFor(QPoint a, QPoint b, int
 }
 
 void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
-    settle();
-    lastFill_.reset();
+    otherDrawing();
     // Everything here is in device pixels, so a change of scale that moves the line or widens the
     // pen makes it another line.
     const QPoint a(toDevice(x1), toDevice(y1)), b(toDevice(x2), toDevice(y2));
@@ -871,8 +857,7 @@ void QtSurface::box(int x, int y, int width, int height, Colour outline) {
         fill(r, toQColor(outline).rgb());
         return;
     }
-    settle();
-    lastFill_.reset();
+    otherDrawing();
     writing();
     QPainter p(&image_);
     p.fillRect(r, toQColor(state_.fill));
@@ -893,8 +878,7 @@ void QtSurface::filledBox(int x, int y, int width, int height, Colour colour) {
 }
 
 void QtSurface::setPixel(int x, int y, Colour colour) {
-    settle();
-    lastFill_.reset();
+    otherDrawing();
     writing();
     const int px = toDevice(x), py = toDevice(y);
     if (!image_.valid(px, py)) return;

@@ -137,6 +137,9 @@ private:
     // The runs of a large text put together from its glyphs; false when it has a character that
     // cannot be.
     bool composeText(FontEntry& f, const std::string& utf8, TextEntry& entry);
+    // The glyphs of a text into glyphsOfText_, each at the fraction of a pixel its pen falls on
+    // when `fractions`; false when a character cannot be drawn alone.
+    bool collectGlyphs(FontEntry& f, const std::string& utf8, bool fractions);
     // Prints a small text glyph by glyph; false, with nothing drawn, when it cannot be.
     bool printGlyphs(FontEntry& f, const std::string& utf8, int x, int y, QRect& ink);
     void dropKeptTexts();
@@ -160,6 +163,15 @@ private:
     // Carries out a fill held back. Every drawing, and every look at the pixels, comes after it.
     void settle();
     void settle() const;
+    // Any drawing but a fill or a print: a fill held back is carried out first, and no print
+    // that follows is printed right after a fill.
+    void otherDrawing() {
+        settle();
+        lastFill_.reset();
+    }
+    // Draws on `next` from now on, with what the surface held at its top-left and the back
+    // colour elsewhere.
+    void takeOver(QImage next);
     struct Filled {
         QRect box;
         QRgb colour;
