@@ -913,6 +913,34 @@ TEST_F(QtSurfaceTest, LinesDrawnAgainRestoreWhateverCoveredThem) {
         EXPECT_TRUE(s.image() == fresh.image()) << "the line as drawn on a fresh surface";
         EXPECT_EQ(outside(covered, s.image(), s.takeDirtyRegion()), 0)
             << "pixels changed and not shown";
+
+        // Erased and drawn again right after, as the analog clock does with each hand every
+        // second: nothing changes. A look between the two sees the line erased; a cover between
+        // them comes after the erase and before the line.
+        auto erase = [&row](QtSurface& t) {
+            t.setPenWidth(row.pen);
+            t.line(row.twips.x1(), row.twips.y1(), row.twips.x2(), row.twips.y2(), kBack);
+        };
+        const int standing = writes;
+        erase(s);
+        draw(s);
+        EXPECT_TRUE(s.takeDirtyRegion().isEmpty()) << "erased and drawn again";
+        EXPECT_EQ(writes, standing) << "nothing written";
+        QtSurface ref(size);
+        paintDefaults(ref);
+        row.cover(ref);
+        draw(ref);
+        erase(ref);
+        erase(s);
+        EXPECT_TRUE(s.image() == ref.image()) << "the erase seen before the line comes back";
+        draw(s);
+        EXPECT_TRUE(s.image() == fresh.image());
+        row.cover(ref);
+        draw(ref);
+        erase(s);
+        row.cover(s);
+        draw(s);
+        EXPECT_TRUE(s.image() == ref.image()) << "erased, covered and drawn again";
     }
 }
 
@@ -974,6 +1002,11 @@ TEST_F(QtSurfaceTest, ALongWideLineBrushingPastWhatStandsBringsItBack) {
          [](QtSurface& s) {
              s.setPenWidth(1);
              s.line(150 * 15, 150 * 15, 156 * 15, 150 * 15, kInk);
+         }},
+        {"a short wide line, mended where touched",
+         [](QtSurface& s) {
+             s.setPenWidth(7);
+             s.line(150 * 15, 150 * 15, 190 * 15, 170 * 15, kInk);
          }},
         {"a kept text",
          [](QtSurface& s) {

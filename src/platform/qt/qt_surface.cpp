@@ -186,6 +186,32 @@ bool passesNear(QPoint a, QPoint b, const QRect& box, int reach) {
            keep(-dy, a.y() - (box.top() - reach)) && keep(dy, box.bottom() + 1 + reach - a.y());
 }
 
+// The part of `box` that lies within `reach` pixels of the segment from `a` to `b`, as a box
+// around it; empty when the segment passes farther away.
+QRect nearSegment(QPoint a, QPoint b, const QRect& box, int reach) {
+    const QRect wide = box.adjusted(-reach, -reach, reach + 1, reach + 1);
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    double lo = 0, hi = 1;
+    auto keep = [&lo, &hi](double p, double q) {
+        if (p == 0) return q >= 0;
+        if (p < 0)
+            lo = std::max(lo, q / p);
+        else
+            hi = std::min(hi, q / p);
+        return lo <= hi;
+    };
+    if (!(keep(-dx, a.x() - wide.left()) && keep(dx, wide.right() - a.x()) &&
+          keep(-dy, a.y() - wide.top()) && keep(dy, wide.bottom() - a.y())))
+        return QRect();
+    // The ends of the part inside, one pixel more each way than the nearest whole pixel.
+    const int x0 = roundEven(a.x() + dx * lo), x1 = roundEven(a.x() + dx * hi);
+    const int y0 = roundEven(a.y() + dy * lo), y1 = roundEven(a.y() + dy * hi);
+    const int r = reach + 1;
+    return QRect(QPoint(std::min(x0, x1) - r, std::min(y0, y1) - r),
+                 QPoint(std::max(x0, x1) + r, std::max(y0, y1) + r)) &
+           box;
+}
+
 }  // namespace
 
 void QtSurface::markDirty(const QRect& r, const QLine& path, int reach) {
@@ -195,7 +221,13 @@ void QtSurface::markDirty(const QRect& r, const QLine& path, int reach) {
         return box.intersects(r) && (reach < 0 || passesNear(path.p1(), path.p2(), box, reach));
     };
     std::erase_if(standing_, [&touched](const Standing& s) { return touched(s.ink); });
-    std::erase_if(standingLines_, [&touched](const StandingLine& s) { return touched(s.box); });
+    std::erase_if(standingLines_, [&](StandingLine& s) {
+        if (!touched(s.box)) return false;
+        if (!s.repairable) return true;
+        // A wide line drawn from its runs can be mended where it was touched alone.
+        s.damage |= reach < 0 ? r & s.box : nearSegment(path.p1(), path.p2(), s.box, reach) & r;
+        return false;
+    });
     std::erase_if(pairs_, [&touched](const Pair& p) { return touched(p.reach); });
     for (Uniform& u : uniform_)
         if (touched(u.area)) u.touched |= r & u.area;
@@ -210,6 +242,11 @@ void QtSurface::allChanged() {
 }
 
 void QtSurface::settle() {
+    if (heldErase_) {
+        const HeldErase held = *heldErase_;
+        heldErase_.reset();
+        strokeNow(held.a, held.b, held.width, held.erase);
+    }
     if (pending_ < 0) return;
     const Pair pair = pairs_[static_cast<std::size_t>(pending_)];
     pending_ = -1;
@@ -325,15 +362,17 @@ QRect QtSurface::fillChanged(QRect r, QRgb value) {
     return changed.rect();
 }
 
-QRect QtSurface::drawRuns(const std::vector<Run>& runs, int x, int y, QRgb value) {
+QRect QtSurface::drawRuns(const std::vector<Run>& runs, int x, int y, QRgb value,
+                          const QRect& within) {
     Bounds changed;
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
-    const int w = image_.width(), h = image_.height();
+    const QRect clip = within.isNull() ? image_.rect() : within & image_.rect();
+    const int top = clip.top(), bottom = clip.bottom(), left = clip.left(), end = clip.right() + 1;
     for (const Run& run : runs) {
         const int row = y + run.y;
-        if (row < 0 || row >= h) continue;
-        const int a = std::max(0, x + run.x), b = std::min(w, x + run.x + run.length);
+        if (row < top || row > bottom) continue;
+        const int a = std::max(left, x + run.x), b = std::min(end, x + run.x + run.length);
         if (a >= b) continue;
         QRgb* line = reinterpret_cast<QRgb*>(bits + row * stride);
         // A text printed over itself, as the screens do all the time, changes nothing.
@@ -671,8 +710,8 @@ void QtSurface::print(const std::string& utf8) {
             pending_ = -1;
             return;
         }
-        settle();
     }
+    settle();
     const std::optional<Filled> filled = std::exchange(lastFill_, std::nullopt);
     QRect ink;
     if (f.composes && pixels < largestCachedGlyph() && printGlyphs(f, utf8, x, y, ink)) {
@@ -804,17 +843,41 @@ const std::vector<QtSurface::Run>& QtSurface::lineInkFor(QPoint a, QPoint b, int
 }
 
 void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
-    otherDrawing();
     // Everything here is in device pixels, so a change of scale that moves the line or widens the
     // pen makes it another line.
     const QPoint a(toDevice(x1), toDevice(y1)), b(toDevice(x2), toDevice(y2));
     const int w = devicePen();
+    const QRgb value = toQColor(colour).rgb();
+    // The line erased just before, drawn again where it stood: the two leave every pixel as it is.
+    // Where something touched it since, the line is mended there.
+    if (heldErase_ && heldErase_->a == a && heldErase_->b == b && heldErase_->width == w &&
+        heldErase_->colour == value) {
+        heldErase_.reset();
+        lastFill_.reset();
+        mend(a, b, w);
+        return;
+    }
+    otherDrawing();
     const int m = w / 2 + 2;
     const QRect bound = QRect(a, b).normalized().adjusted(-m, -m, m, m) & image_.rect();
     if (bound.isEmpty()) return;
-    const QRgb value = toQColor(colour).rgb();
-    for (const StandingLine& s : standingLines_)
-        if (s.a == a && s.b == b && s.width == w && s.colour == value) return;
+    for (const StandingLine& s : standingLines_) {
+        if (s.a != a || s.b != b || s.width != w) continue;
+        if (s.colour == value) {
+            mend(a, b, w);
+            return;
+        }
+        // The analog clock erases each hand and draws it again every second, most of the time
+        // where it was: whether the erase changes anything depends on what comes next.
+        heldErase_ = HeldErase{a, b, w, s.colour, value};
+        return;
+    }
+    strokeNow(a, b, w, value);
+}
+
+void QtSurface::strokeNow(QPoint a, QPoint b, int w, QRgb value) {
+    const int m = w / 2 + 2;
+    const QRect bound = QRect(a, b).normalized().adjusted(-m, -m, m, m) & image_.rect();
     const QRect whole = QRect(a, b).normalized().adjusted(-m, -m, m, m);
     if (w > 1 && whole == bound && bound.right() <= INT16_MAX && bound.bottom() <= INT16_MAX) {
         // A wide line wholly on the image is drawn from the pixels that Qt gave it the last time:
@@ -824,9 +887,7 @@ void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
         const std::vector<Run>& runs = lineInkFor(a, b, w, bound);
         writing();
         markDirty(drawRuns(runs, 0, 0, value), QLine(a, b), m + 1);
-        if (standingLines_.size() >= kMaxStandingLines)
-            standingLines_.erase(standingLines_.begin());
-        standingLines_.push_back({a, b, w, value, bound});
+        stands({a, b, w, value, bound, true, QRect()});
         return;
     }
     writing();
@@ -834,7 +895,7 @@ void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
     const QImage before = compare ? image_.copy(bound) : QImage();
     {
         QPainter p(&image_);
-        strokeLine(p, a, b, w, toQColor(colour));
+        strokeLine(p, a, b, w, QColor::fromRgb(value));
     }
     if (compare) {
         markDirty(changedSince(before, bound.topLeft()));
@@ -844,8 +905,32 @@ void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
         // more leaves room for the extent of the pixel itself.
         markDirty(bound, QLine(a, b), m + 1);
     }
+    stands({a, b, w, value, bound, false, QRect()});
+}
+
+void QtSurface::stands(const StandingLine& line) {
+    // One entry for each line: the same line drawn in another colour no longer stands.
+    std::erase_if(standingLines_, [&line](const StandingLine& s) {
+        return s.a == line.a && s.b == line.b && s.width == line.width;
+    });
     if (standingLines_.size() >= kMaxStandingLines) standingLines_.erase(standingLines_.begin());
-    standingLines_.push_back({a, b, w, value, bound});
+    standingLines_.push_back(line);
+}
+
+void QtSurface::mend(QPoint a, QPoint b, int w) {
+    auto it =
+        std::find_if(standingLines_.begin(), standingLines_.end(),
+                     [&](const StandingLine& s) { return s.a == a && s.b == b && s.width == w; });
+    if (it == standingLines_.end() || it->damage.isEmpty()) return;
+    const StandingLine line = *it;
+    const int m = w / 2 + 2;
+    const std::vector<Run>& runs = lineInkFor(a, b, w, line.box);
+    writing();
+    const QRect changed = drawRuns(runs, 0, 0, line.colour, line.damage);
+    markDirty(changed, QLine(a, b), m + 1);
+    // Its own pixels, written again as drawn, leave it standing whole.
+    for (StandingLine& s : standingLines_)
+        if (s.a == a && s.b == b && s.width == w) s.damage = QRect();
 }
 
 void QtSurface::box(int x, int y, int width, int height, Colour outline) {

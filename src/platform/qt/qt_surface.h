@@ -160,7 +160,8 @@ private:
     // fill() may hold the fill back until the next drawing shows whether it changes anything.
     void fill(QRect r, QRgb value);
     void fillNow(QRect r, QRgb value);
-    // Carries out a fill held back. Every drawing, and every look at the pixels, comes after it.
+    // Carries out a fill or an erase held back. Every drawing, and every look at the pixels, comes
+    // after it.
     void settle();
     void settle() const;
     // Any drawing but a fill or a print: a fill held back is carried out first, and no print
@@ -178,9 +179,10 @@ private:
     };
     void rememberPair(const std::optional<Filled>& filled, const FontEntry& f,
                       const std::string& utf8, QPoint at, QRgb fore, const QRect& ink);
-    // Prints a cached text with its top-left at device pixel (x, y); returns the rectangle of the
-    // pixels that changed.
-    QRect drawRuns(const std::vector<Run>& runs, int x, int y, QRgb value);
+    // Prints a cached text with its top-left at device pixel (x, y), only inside `within` when it
+    // is given; returns the rectangle of the pixels that changed.
+    QRect drawRuns(const std::vector<Run>& runs, int x, int y, QRgb value,
+                   const QRect& within = QRect());
     // The rectangle of the pixels that differ from `before`, a copy of the image taken at `at`.
     QRect changedSince(const QImage& before, QPoint at) const;
 
@@ -237,6 +239,9 @@ private:
         int width;    // the pen in device pixels
         QRgb colour;
         QRect box;
+        // Drawn from its runs: what touched it since can be mended alone, inside `damage`.
+        bool repairable;
+        QRect damage;
     };
     // The analog dial draws its sixty ticks over themselves every second.
     std::vector<StandingLine> standingLines_;
@@ -250,6 +255,21 @@ private:
     static constexpr std::size_t kMaxLineInks = 16;
     const std::vector<Run>& lineInkFor(QPoint a, QPoint b, int width, const QRect& bound);
     static void strokeLine(QPainter& p, QPoint a, QPoint b, int width, const QColor& colour);
+    // Draws the line from `a` to `b` with a pen `w` device pixels wide, and counts it as standing.
+    void strokeNow(QPoint a, QPoint b, int w, QRgb value);
+    // Counts `line` as standing, in place of whatever stood for the same line before.
+    void stands(const StandingLine& line);
+    // Draws the pixels of a standing line again where anything touched them since it was drawn.
+    void mend(QPoint a, QPoint b, int w);
+    // A standing line drawn over in another colour, held back: the same line drawn right after
+    // in its own colour again leaves every pixel as it is.
+    struct HeldErase {
+        QPoint a, b;
+        int width;
+        QRgb colour;  // the line's own
+        QRgb erase;
+    };
+    std::optional<HeldErase> heldErase_;
     static constexpr std::size_t kMaxStandingLines = 128;
 };
 
