@@ -656,24 +656,29 @@ TEST_F(QtSurfaceTest, FilledBoxesHoldTheirColourWhateverWasDrawnBefore) {
 }
 
 TEST_F(QtSurfaceTest, WipingAndPrintingTheSameTextAgainChangesNothing) {
-    // The screens wipe each text's box and print into it again every second. Where the text is
-    // the one printed there before and nothing else touched the box, the surface draws nothing;
-    // the pixels must always be those of a surface that wipes and prints each time.
+    // The screens wipe each text's box and print into it again every second, the analog clock
+    // three lines into one box. Where the texts are the ones printed there before and nothing
+    // else touched the box, the surface draws nothing, and where one line changed it draws that
+    // line alone; the pixels must always be those of a surface that wipes and prints each time.
     struct Item {
-        int x, y, w, h;  // twips
-        double points;   // small texts are put together from glyphs, large ones kept whole
-        int every;       // rounds between changes of the text
+        int x, y, w, h;          // twips
+        double points;           // small texts are put together from glyphs, large ones kept whole
+        std::vector<int> every;  // for each line, rounds between changes of its text
     };
-    const Item items[] = {{150, 150, 1500, 600, 12, 10},
-                          {1800, 150, 1500, 600, 12, 3},
-                          {150, 900, 3000, 1200, 60, 1}};
-    const QSize size(240, 150);
+    // The block's lines overlap by a few pixels, and now and then it has a line fewer, or one more
+    // that reaches out of its box at the top, over the first line.
+    const Item items[] = {{150, 150, 1500, 600, 12, {10}},
+                          {1800, 150, 1500, 600, 12, {3}},
+                          {150, 900, 3000, 1200, 60, {1}},
+                          {3600, 150, 1500, 720, 12, {10, 4, 2}}};
+    const QSize size(360, 150);
     QtSurface s(size), ref(size);
     paintDefaults(s);
     paintDefaults(ref);
-    const QRect box0(10, 10, 100, 40);  // device pixels of the first item's box
-    int quiet = 0;
-    for (int round = 0; round < 40; ++round) {
+    const QRect box0(10, 10, 100, 40);    // device pixels of the first item's box
+    const QRect line0(240, 10, 100, 12);  // and of the block's first line, where the second is not
+    int quiet = 0, quietLine = 0;
+    for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE(::testing::Message() << "round " << round);
         const QImage before = s.image().copy();
         s.takeDirtyRegion();
@@ -686,9 +691,18 @@ TEST_F(QtSurfaceTest, WipingAndPrintingTheSameTextAgainChangesNothing) {
                 // holding a fill back.
                 if (t == &ref) t->takeDirtyRegion();
                 t->setFontSize(it.points);
-                t->setForeColour(round % 17 == 16 && it.every == 3 ? 0x00C000 : kInk);
-                t->setPen(it.x, it.y);
-                t->print(std::to_string(round / it.every % 10) + "秒");
+                std::size_t lines = it.every.size();
+                if (lines > 1 && round % 9 == 4) --lines;
+                if (lines > 1 && round % 9 == 7) ++lines;
+                for (std::size_t i = 0; i < lines; ++i) {
+                    const int every = i < it.every.size() ? it.every[i] : 2;
+                    t->setForeColour(round % 17 == 16 && every == 3 ? 0x00C000
+                                     : i == 1 && round % 9 >= 7     ? 0x00C0C0
+                                                                    : kInk);
+                    // 12 pixels apart, the one more 7 pixels above the first
+                    t->setPen(it.x, it.y + (i == 3 ? -105 : static_cast<int>(i) * 180));
+                    t->print(std::to_string(round / every % 10) + (i == 3 ? "日" : "秒"));
+                }
             }
             // Something else drawn across a box now and then.
             if (round % 7 == 3) {
@@ -696,6 +710,11 @@ TEST_F(QtSurfaceTest, WipingAndPrintingTheSameTextAgainChangesNothing) {
                 t->line(0, 300, 3600, 450, kInk);
             }
             if (round % 11 == 5) t->setPixel(300, 300, kInk);
+            if (round % 5 == 2) {
+                t->setPenWidth(3);
+                t->line(3750, 330, 5400, 600, kInk);  // over the block, below its first line
+                t->setPenWidth(1);
+            }
         }
         // Drawn across in this round, or wiped clean of that in the next.
         const bool touched0 = round % 13 == 12 || round % 13 == 0 || round % 7 == 3 ||
@@ -712,8 +731,14 @@ TEST_F(QtSurfaceTest, WipingAndPrintingTheSameTextAgainChangesNothing) {
             EXPECT_FALSE(dirty.intersects(box0)) << "the unchanged text was drawn again";
             ++quiet;
         }
+        // The block's first line stays while the lines below it change.
+        if (round % 10 != 0 && round % 9 < 7 && round % 5 != 2 && round % 5 != 3 && !touched0) {
+            EXPECT_FALSE(dirty.intersects(line0)) << "the unchanged line was drawn again";
+            ++quietLine;
+        }
     }
     EXPECT_GE(quiet, 15);
+    EXPECT_GE(quietLine, 10);
 }
 
 TEST_F(QtSurfaceTest, OnlyChangedPixelsCountAsDrawn) {

@@ -228,7 +228,12 @@ void QtSurface::markDirty(const QRect& r, const QLine& path, int reach) {
         s.damage |= reach < 0 ? r & s.box : nearSegment(path.p1(), path.p2(), s.box, reach) & r;
         return false;
     });
-    std::erase_if(pairs_, [&touched](const Pair& p) { return touched(p.reach); });
+    for (Pair& p : pairs_) {
+        // What touched a pair is wiped and printed over again when its fill comes again.
+        if (touched(p.reach))
+            p.damage |=
+                reach < 0 ? r & p.reach : nearSegment(path.p1(), path.p2(), p.reach, reach) & r;
+    }
     for (Uniform& u : uniform_)
         if (touched(u.area)) u.touched |= r & u.area;
 }
@@ -248,9 +253,40 @@ void QtSurface::settle() {
         strokeNow(held.a, held.b, held.width, held.erase);
     }
     if (pending_ < 0) return;
-    const Pair pair = pairs_[static_cast<std::size_t>(pending_)];
+    Pair pair = pairs_[static_cast<std::size_t>(pending_)];
+    const std::size_t k = matched_;
     pending_ = -1;
-    fillNow(pair.fill, pair.back);
+    // The pixels hold the fill and all the prints of the pair, but where something touched them
+    // since; the first k prints came again. Only what the others wrote, and what touched them,
+    // differs from the fill and those k: wipe it, and print again whichever of the k has ink
+    // there, or on what one printed again covers.
+    QRect changed = pair.damage;
+    for (std::size_t i = k; i < pair.prints.size(); ++i) changed |= pair.prints[i].ink;
+    if (!changed.isEmpty()) {
+        writing();
+        wipe(changed & pair.fill, pair.back);
+        for (std::size_t i = 0; i < k; ++i) {
+            const Printed& p = pair.prints[i];
+            if (!p.ink.intersects(changed)) continue;
+            printAt(*p.font, p.text, p.at, p.fore);
+            changed |= p.ink;
+        }
+    }
+    pair.prints.resize(k);
+    pair.damage = QRect();
+    pair.reach = pair.fill;
+    for (const Printed& p : pair.prints) pair.reach |= p.ink;
+    recording_ = std::move(pair);
+}
+
+void QtSurface::endPair() {
+    if (!recording_) return;
+    Pair pair = std::move(*recording_);
+    recording_.reset();
+    if (pair.prints.empty()) return;
+    std::erase_if(pairs_, [&pair](const Pair& p) { return p.fill == pair.fill; });
+    if (pairs_.size() >= kMaxPairs) pairs_.erase(pairs_.begin());
+    pairs_.push_back(std::move(pair));
 }
 
 void QtSurface::settle() const {
@@ -260,24 +296,23 @@ void QtSurface::settle() const {
 
 void QtSurface::fill(QRect r, QRgb value) {
     settle();
-    lastFill_.reset();
+    endPair();
     r &= image_.rect();
     if (r.isEmpty()) return;
-    // The same box filled again while the text printed over it since still stands: whether the
-    // fill changes anything depends on what comes next. If that is the same print again, the
-    // two leave every pixel as it is.
+    // The same box filled again while the texts printed over it since still stand: whether the
+    // fill changes anything depends on what comes next. If that is the same prints again, they
+    // leave every pixel as it is.
     for (std::size_t i = 0; i < pairs_.size(); ++i) {
         if (pairs_[i].fill == r && pairs_[i].back == value) {
             pending_ = static_cast<int>(i);
+            matched_ = 0;
             return;
         }
     }
     fillNow(r, value);
 }
 
-void QtSurface::fillNow(QRect r, QRgb value) {
-    writing();
-    lastFill_ = Filled{r, value};
+void QtSurface::wipe(QRect r, QRgb value) {
     // Only the part of the box that anything drew on since a fill of this colour covered it can
     // hold another colour.
     QRect work = r;
@@ -288,6 +323,12 @@ void QtSurface::fillNow(QRect r, QRgb value) {
         }
     }
     if (!work.isEmpty()) markDirty(fillChanged(work, value));
+}
+
+void QtSurface::fillNow(QRect r, QRgb value) {
+    writing();
+    recording_ = Pair{r, value, {}, r, QRect()};
+    wipe(r, value);
     for (Uniform& u : uniform_)
         if (u.colour == value && r.contains(u.touched)) u.touched = QRect();
     const bool known = std::any_of(uniform_.begin(), uniform_.end(), [&](const Uniform& u) {
@@ -611,9 +652,9 @@ bool QtSurface::collectGlyphs(FontEntry& f, const std::string& utf8, bool fracti
     return true;
 }
 
-bool QtSurface::printGlyphs(FontEntry& f, const std::string& utf8, int x, int y, QRect& ink) {
+bool QtSurface::printGlyphs(FontEntry& f, const std::string& utf8, int x, int y, QRgb colour,
+                            QRect& ink) {
     if (!collectGlyphs(f, utf8, false)) return false;
-    const QRgb colour = toQColor(state_.fore).rgb();
     writing();
     QRect changed;
     std::int64_t pen64 = 0;
@@ -705,50 +746,57 @@ void QtSurface::print(const std::string& utf8) {
     const QRgb colour = toQColor(state_.fore).rgb();
     const QPoint at(x, y);
     if (pending_ >= 0) {
+        // The fill held back, and its prints coming again one by one, still change nothing.
         const Pair& pair = pairs_[static_cast<std::size_t>(pending_)];
-        if (pair.font == &f && pair.at == at && pair.fore == colour && pair.text == utf8) {
-            pending_ = -1;
+        if (matched_ < pair.prints.size() && pair.prints[matched_].is(&f, utf8, at, colour)) {
+            ++matched_;
             return;
         }
     }
     settle();
-    const std::optional<Filled> filled = std::exchange(lastFill_, std::nullopt);
-    QRect ink;
-    if (f.composes && pixels < largestCachedGlyph() && printGlyphs(f, utf8, x, y, ink)) {
-        rememberPair(filled, f, utf8, at, colour, ink);
+    const std::optional<QRect> ink = printAt(f, utf8, at, colour);
+    if (!recording_) return;
+    if (!ink) {
+        // Drawn by Qt: what it wrote is not known well enough to undo.
+        recording_.reset();
         return;
     }
+    recording_->prints.push_back({&f, utf8, at, colour, *ink});
+    recording_->reach |= *ink;
+}
+
+std::optional<QRect> QtSurface::printAt(FontEntry& f, const std::string& utf8, QPoint at,
+                                        QRgb colour) {
+    const int x = at.x(), y = at.y();
+    const int pixels = f.font.pixelSize();
+    QRect ink;
+    if (f.composes && pixels < largestCachedGlyph() && printGlyphs(f, utf8, x, y, colour, ink))
+        return ink;
     writing();
     if (pixels >= kSmallestKeptFont) {
         const TextEntry& kept = textFor(f, utf8);
         if (!kept.direct) {
+            ink = kept.ink.translated(at);
             for (const Standing& s : standing_)
-                if (s.text == &kept && s.at == at && s.colour == colour) return;
+                if (s.text == &kept && s.at == at && s.colour == colour) return ink;
             markDirty(drawRuns(kept.runs, x, y, colour));
-            rememberPair(filled, f, utf8, at, colour, kept.ink.translated(at));
-            const QRect stands = kept.ink.translated(at) & image_.rect();
-            if (stands.isEmpty()) return;
+            const QRect stands = ink & image_.rect();
+            if (stands.isEmpty()) return ink;
             if (standing_.size() >= kMaxStanding) standing_.erase(standing_.begin());
             standing_.push_back({&kept, at, colour, stands});
-            return;
+            return ink;
         }
     }
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     QPainter p(&image_);
     p.setFont(f.font);
-    p.setPen(toQColor(state_.fore));
+    p.setPen(QColor::fromRgb(colour));
     const int baseline = y + f.metrics.ascent();
     p.drawText(QPoint(x, baseline), text);
     const QRect advance(x, y, f.metrics.horizontalAdvance(text), f.metrics.height());
     markDirty(
         (advance | f.metrics.boundingRect(text).translated(x, baseline)).adjusted(-2, -2, 2, 2));
-}
-
-void QtSurface::rememberPair(const std::optional<Filled>& filled, const FontEntry& f,
-                             const std::string& utf8, QPoint at, QRgb fore, const QRect& ink) {
-    if (!filled) return;
-    if (pairs_.size() >= kMaxPairs) pairs_.erase(pairs_.begin());
-    pairs_.push_back({filled->box, filled->colour, &f, utf8, at, fore, filled->box | ink});
+    return std::nullopt;
 }
 
 void QtSurface::drawSymbol(QPainter& p, char glyph, int x, int y, int em, const QColor& colour) {
@@ -819,7 +867,8 @@ void QtSurface::strokeLine(QPainter& p, QPoint a, QPoint b, int width, const QCo
 
 const std::vector<QtSurface::Run>& QtSurface::lineInkFor(QPoint a, QPoint b, int width,
                                                          const QRect& bound) {
-    for (auto it = lineInks_.begin(); it != lineInks_.end(); ++it) {
+    for (auto it = lineInks_.end(); it != lineInks_.begin();) {
+        --it;
         if (it->a == a && it->b == b && it->width == width) {
             // The most recent last: the ones drawn a second ago are the ones drawn again.
             std::rotate(it, it + 1, lineInks_.end());
@@ -853,7 +902,7 @@ void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
     if (heldErase_ && heldErase_->a == a && heldErase_->b == b && heldErase_->width == w &&
         heldErase_->colour == value) {
         heldErase_.reset();
-        lastFill_.reset();
+        endPair();
         mend(a, b, w);
         return;
     }
@@ -879,15 +928,17 @@ void QtSurface::strokeNow(QPoint a, QPoint b, int w, QRgb value) {
     const int m = w / 2 + 2;
     const QRect bound = QRect(a, b).normalized().adjusted(-m, -m, m, m) & image_.rect();
     const QRect whole = QRect(a, b).normalized().adjusted(-m, -m, m, m);
-    if (w > 1 && whole == bound && bound.right() <= INT16_MAX && bound.bottom() <= INT16_MAX) {
-        // A wide line wholly on the image is drawn from the pixels that Qt gave it the last time:
-        // the analog clock erases its minute and hour hands and draws them again every second,
-        // where they were, and Qt strokes a wide line with round ends at many times the cost of
-        // writing its pixels. Only pixels that change count as drawn.
+    if (whole == bound && bound.right() <= INT16_MAX && bound.bottom() <= INT16_MAX) {
+        // A line wholly on the image is drawn from the pixels that Qt gave it the last time: the
+        // analog clock erases its hands and draws them again every second, the second hand where
+        // it stood a minute ago, and Qt strokes a line at many times the cost of writing its
+        // pixels. Only pixels that change count as drawn.
         const std::vector<Run>& runs = lineInkFor(a, b, w, bound);
         writing();
         markDirty(drawRuns(runs, 0, 0, value), QLine(a, b), m + 1);
-        stands({a, b, w, value, bound, true, QRect()});
+        // A thin line is mended whole: the second hand's sixty places, all through the centre,
+        // would each be touched by every stroke there.
+        stands({a, b, w, value, bound, w > 1, QRect()});
         return;
     }
     writing();
@@ -897,14 +948,10 @@ void QtSurface::strokeNow(QPoint a, QPoint b, int w, QRgb value) {
         QPainter p(&image_);
         strokeLine(p, a, b, w, QColor::fromRgb(value));
     }
-    if (compare) {
-        markDirty(changedSince(before, bound.topLeft()));
-    } else {
-        // A long hand's box holds much of the dial that its pen never comes near. The pen paints
-        // no pixel farther from the segment than the margin of the box allows for, and one pixel
-        // more leaves room for the extent of the pixel itself.
-        markDirty(bound, QLine(a, b), m + 1);
-    }
+    // A long hand's box holds much of the dial that its pen never comes near. The pen paints no
+    // pixel farther from the segment than the margin of the box allows for, and one pixel more
+    // leaves room for the extent of the pixel itself.
+    markDirty(compare ? changedSince(before, bound.topLeft()) : bound, QLine(a, b), m + 1);
     stands({a, b, w, value, bound, false, QRect()});
 }
 

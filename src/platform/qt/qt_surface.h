@@ -141,7 +141,7 @@ private:
     // when `fractions`; false when a character cannot be drawn alone.
     bool collectGlyphs(FontEntry& f, const std::string& utf8, bool fractions);
     // Prints a small text glyph by glyph; false, with nothing drawn, when it cannot be.
-    bool printGlyphs(FontEntry& f, const std::string& utf8, int x, int y, QRect& ink);
+    bool printGlyphs(FontEntry& f, const std::string& utf8, int x, int y, QRgb colour, QRect& ink);
     void dropKeptTexts();
     void drawSymbol(QPainter& p, char glyph, int x, int y, int em, const QColor& colour);
     int devicePen() const;
@@ -168,17 +168,18 @@ private:
     // that follows is printed right after a fill.
     void otherDrawing() {
         settle();
-        lastFill_.reset();
+        endPair();
     }
     // Draws on `next` from now on, with what the surface held at its top-left and the back
     // colour elsewhere.
     void takeOver(QImage next);
-    struct Filled {
-        QRect box;
-        QRgb colour;
-    };
-    void rememberPair(const std::optional<Filled>& filled, const FontEntry& f,
-                      const std::string& utf8, QPoint at, QRgb fore, const QRect& ink);
+    // The part of `r` that can hold another colour than `value`, set to it.
+    void wipe(QRect r, QRgb value);
+    // Prints `utf8` with its top-left at `at`; the box of every pixel it can write, or nothing
+    // when Qt drew it and the surface cannot tell.
+    std::optional<QRect> printAt(FontEntry& f, const std::string& utf8, QPoint at, QRgb colour);
+    // The texts printed right after a fill, kept while nothing else is drawn, as a pair.
+    void endPair();
     // Prints a cached text with its top-left at device pixel (x, y), only inside `within` when it
     // is given; returns the rectangle of the pixels that changed.
     QRect drawRuns(const std::vector<Run>& runs, int x, int y, QRgb value,
@@ -209,24 +210,33 @@ private:
     };
     std::vector<Uniform> uniform_;
     static constexpr std::size_t kMaxUniform = 32;
-    // A box filled and a text printed over it right after, whose pixels nothing has touched
-    // since: the screens wipe and print their texts again every second, most of them the same
-    // as before, and the same fill and print again leave every pixel as it is.
-    struct Pair {
-        QRect fill;
-        QRgb back;
-        const FontEntry* font;
+    // A box filled and the texts printed over it right after: the screens wipe and print their
+    // texts again every second, most of them the same as before, and the same fill and prints
+    // again leave every pixel as it is but where something else was drawn over them since.
+    struct Printed {
+        FontEntry* font;
         std::string text;
         QPoint at;
         QRgb fore;
-        QRect reach;  // every pixel the two can write
+        QRect ink;
+        bool is(const FontEntry* f, const std::string& t, QPoint p, QRgb c) const {
+            return font == f && at == p && fore == c && text == t;
+        }
+    };
+    struct Pair {
+        QRect fill;
+        QRgb back;
+        std::vector<Printed> prints;
+        QRect reach;   // every pixel they can write
+        QRect damage;  // a box around what else was drawn there since
     };
     std::vector<Pair> pairs_;
     static constexpr std::size_t kMaxPairs = 16;
-    // The pair whose fill is held back, or -1.
+    // The pair whose fill is held back, or -1, and how many of its prints came again since.
     int pending_ = -1;
-    // The fill that the last drawing was, if it was one.
-    std::optional<Filled> lastFill_;
+    std::size_t matched_ = 0;
+    // The fill that the last drawings were, and the prints after it, if they were.
+    std::optional<Pair> recording_;
     // The glyphs of the small text being printed, kept to save an allocation per print.
     std::vector<const Glyph*> glyphsOfText_;
     static constexpr std::size_t kMaxStanding = 64;
@@ -252,7 +262,8 @@ private:
         std::vector<Run> runs;
     };
     std::vector<LineInk> lineInks_;
-    static constexpr std::size_t kMaxLineInks = 16;
+    // Enough for the sixty places of the second hand, the other two hands and the dial's ticks.
+    static constexpr std::size_t kMaxLineInks = 160;
     const std::vector<Run>& lineInkFor(QPoint a, QPoint b, int width, const QRect& bound);
     static void strokeLine(QPainter& p, QPoint a, QPoint b, int width, const QColor& colour);
     // Draws the line from `a` to `b` with a pen `w` device pixels wide, and counts it as standing.
