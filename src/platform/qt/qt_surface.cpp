@@ -928,17 +928,16 @@ void QtSurface::strokeNow(QPoint a, QPoint b, int w, QRgb value) {
     const int m = w / 2 + 2;
     const QRect bound = QRect(a, b).normalized().adjusted(-m, -m, m, m) & image_.rect();
     const QRect whole = QRect(a, b).normalized().adjusted(-m, -m, m, m);
-    if (whole == bound && bound.right() <= INT16_MAX && bound.bottom() <= INT16_MAX) {
-        // A line wholly on the image is drawn from the pixels that Qt gave it the last time: the
-        // analog clock erases its hands and draws them again every second, the second hand where
-        // it stood a minute ago, and Qt strokes a line at many times the cost of writing its
-        // pixels. Only pixels that change count as drawn.
+    if (w > 1 && whole == bound && bound.right() <= INT16_MAX && bound.bottom() <= INT16_MAX) {
+        // A wide line wholly on the image is drawn from the pixels that Qt gave it the last time:
+        // the analog clock erases its minute and hour hands and draws them again every second,
+        // where they were, and Qt strokes a wide line with round ends at many times the cost of
+        // writing its pixels. Only pixels that change count as drawn. (A thin line costs Qt
+        // little, and a new one, as the second hand is every second, would cost more this way.)
         const std::vector<Run>& runs = lineInkFor(a, b, w, bound);
         writing();
         markDirty(drawRuns(runs, 0, 0, value), QLine(a, b), m + 1);
-        // A thin line is mended whole: the second hand's sixty places, all through the centre,
-        // would each be touched by every stroke there.
-        stands({a, b, w, value, bound, w > 1, QRect()});
+        stands({a, b, w, value, bound, true, QRect()});
         return;
     }
     writing();

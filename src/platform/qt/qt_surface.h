@@ -262,8 +262,7 @@ private:
         std::vector<Run> runs;
     };
     std::vector<LineInk> lineInks_;
-    // Enough for the sixty places of the second hand, the other two hands and the dial's ticks.
-    static constexpr std::size_t kMaxLineInks = 160;
+    static constexpr std::size_t kMaxLineInks = 16;
     const std::vector<Run>& lineInkFor(QPoint a, QPoint b, int width, const QRect& bound);
     static void strokeLine(QPainter& p, QPoint a, QPoint b, int width, const QColor& colour);
     // Draws the line from `a` to `b` with a pen `w` device pixels wide, and counts it as standing.
