@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <utility>
 
 #include "base/rounding.h"
@@ -168,9 +169,10 @@ QRect QtSurface::deviceRect(int x, int y, int width, int height) const {
 
 namespace {
 
-// True when the segment from `a` to `b` passes within `reach` pixels of `box` on both axes, as
-// every point within that distance does: the segment clipped to the widened box leaves something.
-bool passesNear(QPoint a, QPoint b, const QRect& box, int reach) {
+// The part of the segment from `a` to `b` that passes within `reach` pixels of `box` on both
+// axes, as every point within that distance does: the segment clipped to the widened box, as the
+// fractions of the way along it where that part starts and ends; nothing when none is left.
+std::optional<std::pair<double, double>> clipNear(QPoint a, QPoint b, const QRect& box, int reach) {
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
     double lo = 0, hi = 1;
     // Keeps the part of the segment where p * t <= q.
@@ -182,27 +184,23 @@ bool passesNear(QPoint a, QPoint b, const QRect& box, int reach) {
             hi = std::min(hi, q / p);
         return lo <= hi;
     };
-    return keep(-dx, a.x() - (box.left() - reach)) && keep(dx, box.right() + 1 + reach - a.x()) &&
-           keep(-dy, a.y() - (box.top() - reach)) && keep(dy, box.bottom() + 1 + reach - a.y());
+    if (keep(-dx, a.x() - (box.left() - reach)) && keep(dx, box.right() + 1 + reach - a.x()) &&
+        keep(-dy, a.y() - (box.top() - reach)) && keep(dy, box.bottom() + 1 + reach - a.y()))
+        return std::make_pair(lo, hi);
+    return std::nullopt;
+}
+
+bool passesNear(QPoint a, QPoint b, const QRect& box, int reach) {
+    return clipNear(a, b, box, reach).has_value();
 }
 
 // The part of `box` that lies within `reach` pixels of the segment from `a` to `b`, as a box
 // around it; empty when the segment passes farther away.
 QRect nearSegment(QPoint a, QPoint b, const QRect& box, int reach) {
-    const QRect wide = box.adjusted(-reach, -reach, reach + 1, reach + 1);
+    const auto part = clipNear(a, b, box, reach);
+    if (!part) return QRect();
+    const auto [lo, hi] = *part;
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    double lo = 0, hi = 1;
-    auto keep = [&lo, &hi](double p, double q) {
-        if (p == 0) return q >= 0;
-        if (p < 0)
-            lo = std::max(lo, q / p);
-        else
-            hi = std::min(hi, q / p);
-        return lo <= hi;
-    };
-    if (!(keep(-dx, a.x() - wide.left()) && keep(dx, wide.right() - a.x()) &&
-          keep(-dy, a.y() - wide.top()) && keep(dy, wide.bottom() - a.y())))
-        return QRect();
     // The ends of the part inside, one pixel more each way than the nearest whole pixel.
     const int x0 = roundEven(a.x() + dx * lo), x1 = roundEven(a.x() + dx * hi);
     const int y0 = roundEven(a.y() + dy * lo), y1 = roundEven(a.y() + dy * hi);
@@ -220,20 +218,21 @@ void QtSurface::markDirty(const QRect& r, const QLine& path, int reach) {
     auto touched = [&](const QRect& box) {
         return box.intersects(r) && (reach < 0 || passesNear(path.p1(), path.p2(), box, reach));
     };
+    // The part of `box` that what changed can have reached.
+    auto reached = [&](const QRect& box) {
+        return reach < 0 ? r & box : nearSegment(path.p1(), path.p2(), box, reach) & r;
+    };
     std::erase_if(standing_, [&touched](const Standing& s) { return touched(s.ink); });
     std::erase_if(standingLines_, [&](StandingLine& s) {
         if (!touched(s.box)) return false;
         if (!s.repairable) return true;
         // A wide line drawn from its runs can be mended where it was touched alone.
-        s.damage |= reach < 0 ? r & s.box : nearSegment(path.p1(), path.p2(), s.box, reach) & r;
+        s.damage |= reached(s.box);
         return false;
     });
-    for (Pair& p : pairs_) {
-        // What touched a pair is wiped and printed over again when its fill comes again.
-        if (touched(p.reach))
-            p.damage |=
-                reach < 0 ? r & p.reach : nearSegment(path.p1(), path.p2(), p.reach, reach) & r;
-    }
+    // What touched a pair is wiped and printed over again when its fill comes again.
+    for (Pair& p : pairs_)
+        if (touched(p.reach)) p.damage |= reached(p.reach);
     for (Uniform& u : uniform_)
         if (touched(u.area)) u.touched |= r & u.area;
 }
