@@ -19,29 +19,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
-namespace {
+#include "platform/qt/process_age.h"
 
-// Milliseconds since the kernel started the process, as the clock counts them for its first frame.
-double msSinceProcessStart() {
-    std::ifstream in("/proc/self/stat");
-    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    for (int i = 3; i <= 22 && fields >> field; ++i) {
-    }
-    timespec now{};
-    ::clock_gettime(CLOCK_BOOTTIME, &now);
-    const double ticks = std::strtod(field.c_str(), nullptr);
-    return (now.tv_sec + now.tv_nsec / 1e9 - ticks / static_cast<double>(::sysconf(_SC_CLK_TCK))) *
-           1000;
-}
+namespace {
 
 class FloorWindow : public QRasterWindow {
 public:
@@ -79,7 +61,8 @@ protected:
         if (!shown_) {
             shown_ = true;
             // Qt sends the frame to the X server as soon as this returns.
-            std::fprintf(stderr, "first frame: %.0f ms after start\n", msSinceProcessStart());
+            std::fprintf(stderr, "first frame: %.0f ms after start\n",
+                         hoshi::msSinceProcessStart());
         }
     }
 
