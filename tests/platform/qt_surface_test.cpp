@@ -677,7 +677,7 @@ TEST_F(QtSurfaceTest, WipingAndPrintingTheSameTextAgainChangesNothing) {
     paintDefaults(ref);
     const QRect box0(10, 10, 100, 40);    // device pixels of the first item's box
     const QRect line0(240, 10, 100, 12);  // and of the block's first line, where the second is not
-    int quiet = 0, quietLine = 0;
+    int quiet = 0, quietLine = 0, quietGlyph = 0;
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE(::testing::Message() << "round " << round);
         const QImage before = s.image().copy();
@@ -701,7 +701,8 @@ TEST_F(QtSurfaceTest, WipingAndPrintingTheSameTextAgainChangesNothing) {
                                                                     : kInk);
                     // 12 pixels apart, the one more 7 pixels above the first
                     t->setPen(it.x, it.y + (i == 3 ? -105 : static_cast<int>(i) * 180));
-                    t->print(std::to_string(round / every % 10) + (i == 3 ? "日" : "秒"));
+                    // Now and then two digits, which moves the character after them.
+                    t->print(std::to_string(round / every % 12) + (i == 3 ? "日" : "秒"));
                 }
             }
             // Something else drawn across a box now and then.
@@ -731,6 +732,18 @@ TEST_F(QtSurfaceTest, WipingAndPrintingTheSameTextAgainChangesNothing) {
             EXPECT_FALSE(dirty.intersects(box0)) << "the unchanged text was drawn again";
             ++quiet;
         }
+        // Where the second item's number changes and keeps its width, its last character stays.
+        const bool touched1 = round % 13 == 12 || round % 13 == 0 || round % 7 == 3 ||
+                              round % 7 == 4 || round % 17 == 16 || round % 17 == 0;
+        const int number = round / 3 % 12;
+        if (round % 3 == 0 && number != 10 && number != 0 && !touched1) {
+            const QFont font = s.font(kGothicFont, s.fontPixels(12), false);
+            const int after =
+                120 + QFontMetrics(font).horizontalAdvance(QString::number(number)) + 1;
+            EXPECT_FALSE(dirty.intersects(QRect(after, 10, 220 - after, 40)))
+                << "the unchanged character after the number was drawn again";
+            ++quietGlyph;
+        }
         // The block's first line stays while the lines below it change.
         if (round % 10 != 0 && round % 9 < 7 && round % 5 != 2 && round % 5 != 3 && !touched0) {
             EXPECT_FALSE(dirty.intersects(line0)) << "the unchanged line was drawn again";
@@ -739,6 +752,7 @@ TEST_F(QtSurfaceTest, WipingAndPrintingTheSameTextAgainChangesNothing) {
     }
     EXPECT_GE(quiet, 15);
     EXPECT_GE(quietLine, 10);
+    EXPECT_GE(quietGlyph, 5);
 }
 
 TEST_F(QtSurfaceTest, OnlyChangedPixelsCountAsDrawn) {

@@ -215,8 +215,11 @@ QRect nearSegment(QPoint a, QPoint b, const QRect& box, int reach) {
 void QtSurface::markDirty(const QRect& r, const QLine& path, int reach) {
     if (r.isEmpty()) return;
     dirty_ += r;
+    // Every change is tested against all that stands, a few hundred boxes a second: inline.
     auto touched = [&](const QRect& box) {
-        return box.intersects(r) && (reach < 0 || passesNear(path.p1(), path.p2(), box, reach));
+        const bool meets = !box.isEmpty() && box.left() <= r.right() && r.left() <= box.right() &&
+                           box.top() <= r.bottom() && r.top() <= box.bottom();
+        return meets && (reach < 0 || passesNear(path.p1(), path.p2(), box, reach));
     };
     // The part of `box` that what changed can have reached.
     auto reached = [&](const QRect& box) {
@@ -245,13 +248,13 @@ void QtSurface::allChanged() {
     pairs_.clear();
 }
 
-void QtSurface::settle() {
+std::optional<QRect> QtSurface::settle(const NextPrint* next) {
     if (heldErase_) {
         const HeldErase held = *heldErase_;
         heldErase_.reset();
         strokeNow(held.a, held.b, held.width, held.erase);
     }
-    if (pending_ < 0) return;
+    if (pending_ < 0) return std::nullopt;
     Pair pair = pairs_[static_cast<std::size_t>(pending_)];
     const std::size_t k = matched_;
     pending_ = -1;
@@ -260,7 +263,27 @@ void QtSurface::settle() {
     // differs from the fill and those k: wipe it, and print again whichever of the k has ink
     // there, or on what one printed again covers.
     QRect changed = pair.damage;
-    for (std::size_t i = k; i < pair.prints.size(); ++i) changed |= pair.prints[i].ink;
+    std::size_t gone = k;
+    // The next print in place of the first that did not come again, at its place and in its
+    // colour, glyph by glyph: of that one, only the glyphs that differ need wiping. The time's
+    // line of the analog clock changes its last digit alone most seconds.
+    bool glyphwise = false;
+    if (next && k < pair.prints.size()) {
+        const Printed& was = pair.prints[k];
+        glyphwise = was.font == &next->font && was.at == next->at && was.fore == next->fore &&
+                    printsGlyphwise(next->font) &&
+                    placeGlyphs(next->font, was.text, was.at.x(), formerGlyphs_) &&
+                    placeGlyphs(next->font, next->text, next->at.x(), placedGlyphs_);
+        if (glyphwise) {
+            gone = k + 1;
+            for (std::size_t i = 0; i < formerGlyphs_.size(); ++i) {
+                const PlacedGlyph& g = formerGlyphs_[i];
+                if (i >= placedGlyphs_.size() || !(placedGlyphs_[i] == g))
+                    changed |= g.glyph->ink.translated(g.x, was.at.y());
+            }
+        }
+    }
+    for (std::size_t i = gone; i < pair.prints.size(); ++i) changed |= pair.prints[i].ink;
     if (!changed.isEmpty()) {
         writing();
         wipe(changed & pair.fill, pair.back);
@@ -271,11 +294,19 @@ void QtSurface::settle() {
             changed |= p.ink;
         }
     }
+    std::optional<QRect> printed;
+    if (glyphwise) {
+        QRect ink;
+        printGlyphs(next->font, next->text, next->at.x(), next->at.y(), next->fore, ink,
+                    &formerGlyphs_, changed);
+        printed = ink;
+    }
     pair.prints.resize(k);
     pair.damage = QRect();
     pair.reach = pair.fill;
     for (const Printed& p : pair.prints) pair.reach |= p.ink;
     recording_ = std::move(pair);
+    return printed;
 }
 
 void QtSurface::endPair() {
@@ -286,6 +317,10 @@ void QtSurface::endPair() {
     std::erase_if(pairs_, [&pair](const Pair& p) { return p.fill == pair.fill; });
     if (pairs_.size() >= kMaxPairs) pairs_.erase(pairs_.begin());
     pairs_.push_back(std::move(pair));
+}
+
+void QtSurface::settle() {
+    settle(nullptr);
 }
 
 void QtSurface::settle() const {
@@ -409,8 +444,16 @@ QRect QtSurface::drawRuns(const std::vector<Run>& runs, int x, int y, QRgb value
     const qsizetype stride = image_.bytesPerLine();
     const QRect clip = within.isNull() ? image_.rect() : within & image_.rect();
     const int top = clip.top(), bottom = clip.bottom(), left = clip.left(), end = clip.right() + 1;
-    for (const Run& run : runs) {
+    const bool inRows = !within.isNull();
+    // A line is mended inside a small box, most of the time a few of its rows: start at the first
+    // of them and stop after the last.
+    auto from = inRows ? std::partition_point(runs.begin(), runs.end(),
+                                              [&](const Run& r) { return y + r.y < top; })
+                       : runs.begin();
+    for (auto it = from; it != runs.end(); ++it) {
+        const Run& run = *it;
         const int row = y + run.y;
+        if (row > bottom && inRows) break;
         if (row < top || row > bottom) continue;
         const int a = std::max(left, x + run.x), b = std::min(end, x + run.x + run.length);
         if (a >= b) continue;
@@ -651,19 +694,38 @@ bool QtSurface::collectGlyphs(FontEntry& f, const std::string& utf8, bool fracti
     return true;
 }
 
-bool QtSurface::printGlyphs(FontEntry& f, const std::string& utf8, int x, int y, QRgb colour,
-                            QRect& ink) {
+bool QtSurface::printsGlyphwise(const FontEntry& f) {
+    return f.composes && f.font.pixelSize() < largestCachedGlyph();
+}
+
+bool QtSurface::placeGlyphs(FontEntry& f, const std::string& utf8, int x,
+                            std::vector<PlacedGlyph>& placed) {
+    placed.clear();
     if (!collectGlyphs(f, utf8, false)) return false;
-    writing();
-    QRect changed;
     std::int64_t pen64 = 0;
     for (const Glyph* g : glyphsOfText_) {
         // Qt places an unsmoothed glyph at its pen position rounded down after adding just
         // under half a pixel, so that a pen exactly half-way goes to the left.
-        const int gx = x + static_cast<int>((pen64 + 31) >> 6);
-        changed |= drawRuns(g->runs, gx, y, colour);
-        ink |= g->ink.translated(gx, y);
+        placed.push_back({g, x + static_cast<int>((pen64 + 31) >> 6)});
         pen64 += g->advance64;
+    }
+    return true;
+}
+
+bool QtSurface::printGlyphs(FontEntry& f, const std::string& utf8, int x, int y, QRgb colour,
+                            QRect& ink, const std::vector<PlacedGlyph>* before,
+                            const QRect& wiped) {
+    if (!placeGlyphs(f, utf8, x, placedGlyphs_)) return false;
+    writing();
+    QRect changed;
+    for (std::size_t i = 0; i < placedGlyphs_.size(); ++i) {
+        const PlacedGlyph& p = placedGlyphs_[i];
+        const QRect box = p.glyph->ink.translated(p.x, y);
+        ink |= box;
+        // The same glyph where the text printed there before had it, in the same colour, still
+        // holds its pixels, unless they were wiped since.
+        if (before && i < before->size() && (*before)[i] == p && !box.intersects(wiped)) continue;
+        changed |= drawRuns(p.glyph->runs, p.x, y, colour);
     }
     markDirty(changed);
     return true;
@@ -752,8 +814,9 @@ void QtSurface::print(const std::string& utf8) {
             return;
         }
     }
-    settle();
-    const std::optional<QRect> ink = printAt(f, utf8, at, colour);
+    const NextPrint next{f, utf8, at, colour};
+    std::optional<QRect> ink = settle(&next);
+    if (!ink) ink = printAt(f, utf8, at, colour);
     if (!recording_) return;
     if (!ink) {
         // Drawn by Qt: what it wrote is not known well enough to undo.
@@ -769,8 +832,7 @@ std::optional<QRect> QtSurface::printAt(FontEntry& f, const std::string& utf8, Q
     const int x = at.x(), y = at.y();
     const int pixels = f.font.pixelSize();
     QRect ink;
-    if (f.composes && pixels < largestCachedGlyph() && printGlyphs(f, utf8, x, y, colour, ink))
-        return ink;
+    if (printsGlyphwise(f) && printGlyphs(f, utf8, x, y, colour, ink)) return ink;
     writing();
     if (pixels >= kSmallestKeptFont) {
         const TextEntry& kept = textFor(f, utf8);
@@ -912,7 +974,8 @@ void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
     for (const StandingLine& s : standingLines_) {
         if (s.a != a || s.b != b || s.width != w) continue;
         if (s.colour == value) {
-            mend(a, b, w);
+            // The dial's ticks, drawn over themselves every second, untouched most of the time.
+            if (!s.damage.isEmpty()) mend(a, b, w);
             return;
         }
         // The analog clock erases each hand and draws it again every second, most of the time

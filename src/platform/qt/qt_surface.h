@@ -140,8 +140,24 @@ private:
     // The glyphs of a text into glyphsOfText_, each at the fraction of a pixel its pen falls on
     // when `fractions`; false when a character cannot be drawn alone.
     bool collectGlyphs(FontEntry& f, const std::string& utf8, bool fractions);
-    // Prints a small text glyph by glyph; false, with nothing drawn, when it cannot be.
-    bool printGlyphs(FontEntry& f, const std::string& utf8, int x, int y, QRgb colour, QRect& ink);
+    // Whether the texts of the font are printed glyph by glyph.
+    static bool printsGlyphwise(const FontEntry& f);
+    // One glyph of a small text and the device column its pen puts it at.
+    struct PlacedGlyph {
+        const Glyph* glyph;
+        int x;
+        bool operator==(const PlacedGlyph&) const = default;
+    };
+    // The glyphs of a small text with its pen at column `x`, into `placed`; false when a
+    // character cannot be drawn alone.
+    bool placeGlyphs(FontEntry& f, const std::string& utf8, int x,
+                     std::vector<PlacedGlyph>& placed);
+    // Prints a small text glyph by glyph; false, with nothing drawn, when it cannot be. With
+    // `before`, the glyphs of the text printed there before, those of them that come again at
+    // their places and lie outside `wiped` are known to stand and are not drawn.
+    bool printGlyphs(FontEntry& f, const std::string& utf8, int x, int y, QRgb colour, QRect& ink,
+                     const std::vector<PlacedGlyph>* before = nullptr,
+                     const QRect& wiped = QRect());
     void dropKeptTexts();
     void drawSymbol(QPainter& p, char glyph, int x, int y, int em, const QColor& colour);
     int devicePen() const;
@@ -164,6 +180,16 @@ private:
     // after it.
     void settle();
     void settle() const;
+    // A print about to follow.
+    struct NextPrint {
+        FontEntry& font;
+        const std::string& text;
+        QPoint at;
+        QRgb fore;
+    };
+    // The same; where `next` takes the place of a print of the pair held back, and can be
+    // printed by changing only what differs, it is printed here, and its ink returned.
+    std::optional<QRect> settle(const NextPrint* next);
     // Any drawing but a fill or a print: a fill held back is carried out first, and no print
     // that follows is printed right after a fill.
     void otherDrawing() {
@@ -181,7 +207,8 @@ private:
     // The texts printed right after a fill, kept while nothing else is drawn, as a pair.
     void endPair();
     // Prints a cached text with its top-left at device pixel (x, y), only inside `within` when it
-    // is given; returns the rectangle of the pixels that changed.
+    // is given, for runs in rows from the top as runsOf() gives them; returns the rectangle of the
+    // pixels that changed.
     QRect drawRuns(const std::vector<Run>& runs, int x, int y, QRgb value,
                    const QRect& within = QRect());
     // The rectangle of the pixels that differ from `before`, a copy of the image taken at `at`.
@@ -237,8 +264,10 @@ private:
     std::size_t matched_ = 0;
     // The fill that the last drawings were, and the prints after it, if they were.
     std::optional<Pair> recording_;
-    // The glyphs of the small text being printed, kept to save an allocation per print.
+    // The glyphs of the small text being printed, kept to save an allocation per print, and
+    // those of the text it replaces.
     std::vector<const Glyph*> glyphsOfText_;
+    std::vector<PlacedGlyph> placedGlyphs_, formerGlyphs_;
     static constexpr std::size_t kMaxStanding = 64;
 
     // A line that stands on the image as drawn: no pixel of the box that its pen can touch has
