@@ -169,17 +169,10 @@ TEST_F(QtSurfaceTest, BoxHasItsOutlineOnTheCornersAndTheFillInside) {
 }
 
 TEST_F(QtSurfaceTest, LinesHaveThePixelsThatQtDraws) {
-    // Lines are drawn from the pixels that Qt gave the same line before; at any angle and pen,
-    // on the image or reaching off it, drawn once or again, they must be Qt's own.
-    std::mt19937 random(1220);
-    auto pick = [&random](int lo, int hi) {
-        return std::uniform_int_distribution<int>(lo, hi)(random);
-    };
-    const QSize size(200, 140);
-    for (int k = 0; k < 300; ++k) {
-        SCOPED_TRACE(::testing::Message() << "line " << k);
-        const int pen = pick(1, 9);
-        const QPoint a(pick(-10, 210), pick(-10, 150)), b(pick(-10, 210), pick(-10, 150));
+    // Wide lines are drawn from the pixels that Qt gave the same line before, and thin ones on
+    // the image by the surface itself; at any angle and pen, on the image or reaching off it,
+    // drawn once or again, they must be Qt's own.
+    auto check = [](QSize size, int pen, QPoint a, QPoint b) {
         QtSurface s(size);
         paintDefaults(s);
         s.setPenWidth(pen);
@@ -196,8 +189,28 @@ TEST_F(QtSurfaceTest, LinesHaveThePixelsThatQtDraws) {
             p.setPen(qpen);
             p.drawLine(a, b);
         }
-        ASSERT_TRUE(s.image() == ref)
+        return s.image() == ref;
+    };
+    std::mt19937 random(1220);
+    auto pick = [&random](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+    for (int k = 0; k < 300; ++k) {
+        const int pen = pick(1, 9);
+        const QPoint a(pick(-10, 210), pick(-10, 150)), b(pick(-10, 210), pick(-10, 150));
+        ASSERT_TRUE(check(QSize(200, 140), pen, a, b))
             << a.x() << "," << a.y() << " to " << b.x() << "," << b.y() << ", pen " << pen;
+    }
+    // The thin pen in every direction, short, and long as the second hand is on a large screen.
+    const QPoint centre(30, 30);
+    for (int dy = -12; dy <= 12; ++dy)
+        for (int dx = -12; dx <= 12; ++dx)
+            ASSERT_TRUE(check(QSize(60, 60), 1, centre, centre + QPoint(dx, dy)))
+                << "to " << dx << "," << dy << " from the centre";
+    for (int k = 0; k < 40; ++k) {
+        const QPoint a(pick(3, 1196), pick(3, 1196)), b(pick(3, 1196), pick(3, 1196));
+        ASSERT_TRUE(check(QSize(1200, 1200), 1, a, b))
+            << a.x() << "," << a.y() << " to " << b.x() << "," << b.y();
     }
 }
 

@@ -50,6 +50,41 @@ struct Bounds {
     }
 };
 
+// Calls `put(x, y)` for each pixel of the one-pixel line from `a` to `b`, both ends included, as
+// Qt sets them for a cosmetic pen with square ends and no antialiasing: along the longer axis,
+// from half a pixel before the first end to half a pixel past the last, one pixel on each row
+// (or column) whose centre the line crosses, at the other axis' position there in 16.16 fixed
+// point, rounded down.
+template <class Put>
+void thinLinePixels(QPoint a, QPoint b, Put&& put) {
+    const bool steep = std::abs(b.y() - a.y()) > std::abs(b.x() - a.x());
+    // Along the longer axis as `u`, the other as `v`, in 64ths of a pixel.
+    int u1 = (steep ? a.y() : a.x()) * 64, v1 = (steep ? a.x() : a.y()) * 64;
+    int u2 = (steep ? b.y() : b.x()) * 64, v2 = (steep ? b.x() : b.y()) * 64;
+    if (u1 == u2) {
+        put(a.x(), a.y());
+        return;
+    }
+    if (u1 > u2) {
+        std::swap(u1, u2);
+        std::swap(v1, v2);
+    }
+    const auto slope = static_cast<int>((static_cast<std::int64_t>(v2 - v1) << 16) / (u2 - u1));
+    int v = v1 * (1 << 10) - (slope >> 1);  // 16.16, at half a pixel before the first end
+    u1 -= 32;
+    u2 += 32;
+    int u = (u1 + 32) >> 6;
+    const int last = (u2 + 32) >> 6;
+    v += static_cast<int>((static_cast<std::int64_t>(u * 64 + (slope > 0 ? 32 : 0) - u1) * slope) >>
+                          6);
+    for (; u < last; ++u, v += slope) {
+        if (steep)
+            put(v >> 16, u);
+        else
+            put(u, v >> 16);
+    }
+}
+
 }  // namespace
 
 QColor toQColor(Colour c) {
@@ -994,12 +1029,27 @@ void QtSurface::strokeNow(QPoint a, QPoint b, int w, QRgb value) {
         // A wide line wholly on the image is drawn from the pixels that Qt gave it the last time:
         // the analog clock erases its minute and hour hands and draws them again every second,
         // where they were, and Qt strokes a wide line with round ends at many times the cost of
-        // writing its pixels. Only pixels that change count as drawn. (A thin line costs Qt
-        // little, and a new one, as the second hand is every second, would cost more this way.)
+        // writing its pixels. Only pixels that change count as drawn.
         const std::vector<Run>& runs = lineInkFor(a, b, w, bound);
         writing();
         markDirty(drawRuns(runs, 0, 0, value), QLine(a, b), m + 1);
         stands({a, b, w, value, bound, true, QRect()});
+        return;
+    }
+    if (w == 1 && whole == bound) {
+        // A thin line wholly on the image costs Qt a call for every pixel; these are its pixels.
+        writing();
+        uchar* bits = image_.bits();
+        const qsizetype stride = image_.bytesPerLine();
+        Bounds changed;
+        thinLinePixels(a, b, [&](int x, int y) {
+            QRgb& p = reinterpret_cast<QRgb*>(bits + y * stride)[x];
+            if (p == value) return;
+            p = value;
+            changed.add(x, x, y);
+        });
+        markDirty(changed.rect(), QLine(a, b), m + 1);
+        stands({a, b, w, value, bound, false, QRect()});
         return;
     }
     writing();
