@@ -513,14 +513,16 @@ QRect QtSurface::changedSince(const QImage& before, QPoint at) const {
     return changed.rect();
 }
 
-bool QtSurface::runsOf(const QImage& mask, QPoint origin, std::vector<Run>& runs) {
+bool QtSurface::runsOf(const QImage& mask, QPoint origin, std::vector<Run>& runs,
+                       const std::vector<Span>* band) {
     bool onEdge = false;
     const int w = mask.width(), h = mask.height();
     for (int y = 0; y < h; ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        for (int x = 0; x < w;) {
+        const int end = band ? (*band)[static_cast<std::size_t>(y)].end : w;
+        for (int x = band ? (*band)[static_cast<std::size_t>(y)].begin : 0; x < end;) {
             // Most of a mask is empty: step over it eight pixels at a time.
-            if (x + 8 <= w && allEqual(row + x, 8, kMaskEmpty)) {
+            if (x + 8 <= end && allEqual(row + x, 8, kMaskEmpty)) {
                 x += 8;
                 continue;
             }
@@ -529,7 +531,7 @@ bool QtSurface::runsOf(const QImage& mask, QPoint origin, std::vector<Run>& runs
                 continue;
             }
             const int start = x;
-            while (x < w && row[x] != kMaskEmpty) ++x;
+            while (x < end && row[x] != kMaskEmpty) ++x;
             onEdge = onEdge || start == 0 || x == w || y == 0 || y == h - 1;
             runs.push_back({static_cast<std::int16_t>(y + origin.y()),
                             static_cast<std::int16_t>(start + origin.x()),
@@ -972,16 +974,38 @@ const std::vector<QtSurface::Run>& QtSurface::lineInkFor(QPoint a, QPoint b, int
         }
     }
     // Qt draws the line once into a mask of its box, at the same place on the device as on the
-    // image; every pixel it sets there is one that it sets on the image.
+    // image; every pixel it sets there is one that it sets on the image. The pen sets none
+    // farther from the segment than the margin of the box, so only the band of the mask along
+    // the segment is cleared and read: a long hand's box is mostly far from it.
+    const int reach = width / 2 + 3;
+    const double dx = b.x() - a.x();
+    band_.clear();
+    for (int y = bound.top(); y <= bound.bottom(); ++y) {
+        const auto part = clipNear(a, b, QRect(bound.left(), y, bound.width(), 1), reach);
+        if (!part) {
+            band_.push_back({0, 0});
+            continue;
+        }
+        const double x0 = a.x() + dx * part->first, x1 = a.x() + dx * part->second;
+        // One pixel more each way than the nearest whole pixel, as for the part touched.
+        const int from = roundEven(std::min(x0, x1)) - reach - 1;
+        const int to = roundEven(std::max(x0, x1)) + reach + 2;
+        band_.push_back({std::clamp(from - bound.left(), 0, bound.width()),
+                         std::clamp(to - bound.left(), 0, bound.width())});
+    }
     QImage mask(bound.size(), QImage::Format_RGB32);
-    mask.fill(kMaskEmpty);
+    for (int y = 0; y < bound.height(); ++y) {
+        const Span& span = band_[static_cast<std::size_t>(y)];
+        QRgb* row = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        std::fill(row + span.begin, row + span.end, kMaskEmpty);
+    }
     {
         QPainter p(&mask);
         p.translate(-bound.topLeft());
         strokeLine(p, a, b, width, QColor(Qt::white));
     }
     LineInk ink{a, b, width, {}};
-    runsOf(mask, bound.topLeft(), ink.runs);
+    runsOf(mask, bound.topLeft(), ink.runs, &band_);
     if (lineInks_.size() >= kMaxLineInks) lineInks_.erase(lineInks_.begin());
     lineInks_.push_back(std::move(ink));
     return lineInks_.back().runs;

@@ -128,9 +128,14 @@ private:
     };
     FontEntry& fontFor(const std::string& name, int pixels, bool bold);
     const TextEntry& textFor(FontEntry& f, const std::string& utf8);
-    // Appends the runs of ink of `mask`, whose top-left pixel is `origin`; true when any of them
-    // touches the mask's edge.
-    static bool runsOf(const QImage& mask, QPoint origin, std::vector<Run>& runs);
+    // Columns [begin, end) of one row of a mask.
+    struct Span {
+        int begin, end;
+    };
+    // Appends the runs of ink of `mask`, whose top-left pixel is `origin`, within `band` for each
+    // row when it is given; true when any of them touches the mask's edge.
+    static bool runsOf(const QImage& mask, QPoint origin, std::vector<Run>& runs,
+                       const std::vector<Span>* band = nullptr);
     // The ink of `text` as Qt draws it, as runs from the pen.
     static TextEntry inkOf(const FontEntry& f, const QString& text, int phase64 = 0);
     const Glyph& glyphFor(FontEntry& f, char32_t c, int phase64);
@@ -291,6 +296,8 @@ private:
         std::vector<Run> runs;
     };
     std::vector<LineInk> lineInks_;
+    // The part of each row of a line's mask that its pen can reach, kept for the next line.
+    std::vector<Span> band_;
     static constexpr std::size_t kMaxLineInks = 16;
     const std::vector<Run>& lineInkFor(QPoint a, QPoint b, int width, const QRect& bound);
     static void strokeLine(QPainter& p, QPoint a, QPoint b, int width, const QColor& colour);
