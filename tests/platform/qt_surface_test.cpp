@@ -1139,8 +1139,9 @@ TEST_F(QtSurfaceTest, ADialDrawnOverItselfHasThePixelsOfOneDrawnAfresh) {
         double length;
         int pen;
         double degreesPerStep;
+        double start;
     };
-    const Hand hands[] = {{70, 1, 6}, {115, 3, 1.7}, {55, 5, 0.4}};
+    const Hand hands[] = {{70, 1, 6, 270}, {115, 3, 1.7, 270}, {55, 5, 0.1, 90}};
 
     QtSurface s(size);
     paintDefaults(s);
@@ -1160,9 +1161,12 @@ TEST_F(QtSurfaceTest, ADialDrawnOverItselfHasThePixelsOfOneDrawnAfresh) {
         p.drawLine(l.a, l.b);
     };
     const QFont numeralFont = s.font(kGothicFont, 80, true);
+    const QFont blockFont = s.font(kGothicFont, 12, true);  // small: printed glyph by glyph
+    // Over the short wide hand all the while; the others pass across it now and then.
+    const QRect block(150, 186, 50, 24);
     s.setFontSize(60);  // 80 pixels: kept as runs of ink, and skipped while they stand
     std::vector<Line> drawnHands(3, Line{centre, centre, 1, kBack});
-    int tickWrites = 0;
+    int tickWrites = 0, quietBlock = 0;
     for (int step = 0; step < 150; ++step) {
         SCOPED_TRACE(step);
         const QImage before = s.image().copy();
@@ -1170,7 +1174,8 @@ TEST_F(QtSurfaceTest, ADialDrawnOverItselfHasThePixelsOfOneDrawnAfresh) {
             Line erase = drawnHands[h];
             erase.colour = kBack;
             draw(erase);
-            drawnHands[h] = {centre, at(270 + hands[h].degreesPerStep * step, hands[h].length),
+            drawnHands[h] = {centre,
+                             at(hands[h].start + hands[h].degreesPerStep * step, hands[h].length),
                              hands[h].pen, kInk};
             draw(drawnHands[h]);
         }
@@ -1188,12 +1193,50 @@ TEST_F(QtSurfaceTest, ADialDrawnOverItselfHasThePixelsOfOneDrawnAfresh) {
         const int beforeTicks = writes;
         for (const Line& t : ticks) draw(t);
         if (step > 0) tickWrites += writes - beforeTicks;
+        // Now and then no block, and a line across its place instead, over the hand.
+        if (step % 7 == 3) {
+            draw({block.topLeft() + QPoint(-5, 12), block.topRight() + QPoint(5, 12), 1, 0x00C000});
+            ASSERT_TRUE(s.image() == fresh);
+            s.takeDirtyRegion();
+            continue;
+        }
+        // The date block last, wiped and printed into, over the short wide hand.
+        s.setFillColour(kBack);
+        s.box(block.x() * 15, block.y() * 15, block.width() * 15, block.height() * 15, kBack);
+        s.setFontSize(9);
+        s.setForeColour(kInk);
+        {
+            QPainter painter(&fresh);
+            painter.fillRect(block.adjusted(0, 0, 1, 1), toQColor(kBack));  // both corners
+            painter.setFont(blockFont);
+            painter.setPen(toQColor(kInk));
+            for (int i = 0; i < 2; ++i) {
+                const std::string text = i == 0 ? "12時" : std::to_string(step % 10) + "秒";
+                const QPoint p = block.topLeft() + QPoint(2, 1 + 11 * i);
+                s.setPen(p.x() * 15, p.y() * 15);
+                s.print(text);
+                painter.drawText(p + QPoint(0, QFontMetrics(blockFont).ascent()),
+                                 QString::fromStdString(text));
+            }
+        }
+        s.setFontSize(60);
         ASSERT_TRUE(s.image() == fresh);
-        ASSERT_EQ(outside(before, s.image(), s.takeDirtyRegion()), 0)
-            << "pixels changed and not shown";
+        const QRegion dirty = s.takeDirtyRegion();
+        ASSERT_EQ(outside(before, s.image(), dirty), 0) << "pixels changed and not shown";
+        const QRegion shownInBlock = dirty & block;
+        if (step > 0) {
+            int shown = 0;
+            for (const QRect& r : shownInBlock) shown += r.width() * r.height();
+            // The changed digit's glyph alone, about 7 x 12 pixels.
+            if (shown <= 100) ++quietBlock;
+        }
     }
     // Only the ticks that a hand came near were drawn again.
     EXPECT_LT(tickWrites, 149 * 60 / 10) << tickWrites;
+    // The block cuts the hand under it every step; mending it only for the wipe to cut it again
+    // would show the hand's part of the block every step, where only the changed digit need be
+    // while the hand stays and no other hand passes.
+    EXPECT_GE(quietBlock, 15);
 }
 
 TEST_F(QtSurfaceTest, KeptTextsStayWithinTheirBound) {

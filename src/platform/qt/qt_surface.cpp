@@ -142,12 +142,13 @@ void QtSurface::takeOver(QImage next) {
 }
 
 void QtSurface::keepOwnImage() {
-    settle();
+    static_cast<const QtSurface*>(this)->settle();
     image_ = image_.copy();
 }
 
 QRegion QtSurface::takeDirtyRegion() {
     otherDrawing();
+    carryOutHeldMends();
     QRegion r = dirty_ & image_.rect();
     dirty_ = QRegion();
     return r;
@@ -264,8 +265,11 @@ void QtSurface::markDirty(const QRect& r, const QLine& path, int reach) {
     std::erase_if(standingLines_, [&](StandingLine& s) {
         if (!touched(s.box)) return false;
         if (!s.repairable) return true;
+        // A line being mended writes its own pixels again, as drawn.
+        if (mending_ && s.a == mending_->a && s.b == mending_->b && s.width == mending_->width)
+            return false;
         // A wide line drawn from its runs can be mended where it was touched alone.
-        s.damage |= reached(s.box);
+        s.damage.add(reached(s.box));
         return false;
     });
     // What touched a pair is wiped and printed over again when its fill comes again.
@@ -320,7 +324,7 @@ std::optional<QRect> QtSurface::settle(const NextPrint* next) {
     }
     for (std::size_t i = gone; i < pair.prints.size(); ++i) changed |= pair.prints[i].ink;
     if (!changed.isEmpty()) {
-        writing();
+        writing(pair.reach);
         wipe(changed & pair.fill, pair.back);
         for (std::size_t i = 0; i < k; ++i) {
             const Printed& p = pair.prints[i];
@@ -360,13 +364,17 @@ void QtSurface::settle() {
 
 void QtSurface::settle() const {
     // A fill held back is part of what the image holds; the surface itself is never const.
-    const_cast<QtSurface*>(this)->settle();
+    auto* self = const_cast<QtSurface*>(this);
+    self->settle();
+    self->carryOutHeldMends();
 }
 
 void QtSurface::fill(QRect r, QRgb value) {
+    r &= image_.rect();
+    // Nothing drawn inside the box before the fill can be seen after it.
+    std::erase_if(heldMends_, [&r](const Mend& m) { return r.contains(m.within); });
     settle();
     endPair();
-    r &= image_.rect();
     if (r.isEmpty()) return;
     // The same box filled again while the texts printed over it since still stand: whether the
     // fill changes anything depends on what comes next. If that is the same prints again, they
@@ -395,7 +403,7 @@ void QtSurface::wipe(QRect r, QRgb value) {
 }
 
 void QtSurface::fillNow(QRect r, QRgb value) {
-    writing();
+    writing(r);
     recording_ = Pair{r, value, {}, r, QRect()};
     wipe(r, value);
     for (Uniform& u : uniform_)
@@ -753,7 +761,9 @@ bool QtSurface::printGlyphs(FontEntry& f, const std::string& utf8, int x, int y,
                             QRect& ink, const std::vector<PlacedGlyph>* before,
                             const QRect& wiped) {
     if (!placeGlyphs(f, utf8, x, placedGlyphs_)) return false;
-    writing();
+    QRect area;
+    for (const PlacedGlyph& p : placedGlyphs_) area |= p.glyph->ink.translated(p.x, y);
+    writing(area);
     QRect changed;
     for (std::size_t i = 0; i < placedGlyphs_.size(); ++i) {
         const PlacedGlyph& p = placedGlyphs_[i];
@@ -870,13 +880,13 @@ std::optional<QRect> QtSurface::printAt(FontEntry& f, const std::string& utf8, Q
     const int pixels = f.font.pixelSize();
     QRect ink;
     if (printsGlyphwise(f) && printGlyphs(f, utf8, x, y, colour, ink)) return ink;
-    writing();
     if (pixels >= kSmallestKeptFont) {
         const TextEntry& kept = textFor(f, utf8);
         if (!kept.direct) {
             ink = kept.ink.translated(at);
             for (const Standing& s : standing_)
                 if (s.text == &kept && s.at == at && s.colour == colour) return ink;
+            writing(ink);
             markDirty(drawRuns(kept.runs, x, y, colour));
             const QRect stands = ink & image_.rect();
             if (stands.isEmpty()) return ink;
@@ -886,6 +896,7 @@ std::optional<QRect> QtSurface::printAt(FontEntry& f, const std::string& utf8, Q
         }
     }
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    writing();
     QPainter p(&image_);
     p.setFont(f.font);
     p.setPen(QColor::fromRgb(colour));
@@ -1034,7 +1045,7 @@ void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
         if (s.a != a || s.b != b || s.width != w) continue;
         if (s.colour == value) {
             // The dial's ticks, drawn over themselves every second, untouched most of the time.
-            if (!s.damage.isEmpty()) mend(a, b, w);
+            if (!s.damage.empty()) mend(a, b, w);
             return;
         }
         // The analog clock erases each hand and draws it again every second, most of the time
@@ -1054,15 +1065,15 @@ void QtSurface::strokeNow(QPoint a, QPoint b, int w, QRgb value) {
         // the analog clock erases its minute and hour hands and draws them again every second,
         // where they were, and Qt strokes a wide line with round ends at many times the cost of
         // writing its pixels. Only pixels that change count as drawn.
+        writing(bound);
         const std::vector<Run>& runs = lineInkFor(a, b, w, bound);
-        writing();
         markDirty(drawRuns(runs, 0, 0, value), QLine(a, b), m + 1);
-        stands({a, b, w, value, bound, true, QRect()});
+        stands({a, b, w, value, bound, true, {}});
         return;
     }
     if (w == 1 && whole == bound) {
         // A thin line wholly on the image costs Qt a call for every pixel; these are its pixels.
-        writing();
+        writing(bound);
         uchar* bits = image_.bits();
         const qsizetype stride = image_.bytesPerLine();
         Bounds changed;
@@ -1073,10 +1084,10 @@ void QtSurface::strokeNow(QPoint a, QPoint b, int w, QRgb value) {
             changed.add(x, x, y);
         });
         markDirty(changed.rect(), QLine(a, b), m + 1);
-        stands({a, b, w, value, bound, false, QRect()});
+        stands({a, b, w, value, bound, false, {}});
         return;
     }
-    writing();
+    writing(bound);
     const bool compare = bound.width() * bound.height() <= kCompareLimit;
     const QImage before = compare ? image_.copy(bound) : QImage();
     {
@@ -1087,7 +1098,7 @@ void QtSurface::strokeNow(QPoint a, QPoint b, int w, QRgb value) {
     // pixel farther from the segment than the margin of the box allows for, and one pixel more
     // leaves room for the extent of the pixel itself.
     markDirty(compare ? changedSince(before, bound.topLeft()) : bound, QLine(a, b), m + 1);
-    stands({a, b, w, value, bound, false, QRect()});
+    stands({a, b, w, value, bound, false, {}});
 }
 
 void QtSurface::stands(const StandingLine& line) {
@@ -1103,16 +1114,48 @@ void QtSurface::mend(QPoint a, QPoint b, int w) {
     auto it =
         std::find_if(standingLines_.begin(), standingLines_.end(),
                      [&](const StandingLine& s) { return s.a == a && s.b == b && s.width == w; });
-    if (it == standingLines_.end() || it->damage.isEmpty()) return;
+    if (it == standingLines_.end() || it->damage.empty()) return;
     const StandingLine line = *it;
-    const int m = w / 2 + 2;
-    const std::vector<Run>& runs = lineInkFor(a, b, w, line.box);
-    writing();
-    const QRect changed = drawRuns(runs, 0, 0, line.colour, line.damage);
-    markDirty(changed, QLine(a, b), m + 1);
-    // Its own pixels, written again as drawn, leave it standing whole.
+    std::vector<Mend> held;
+    for (int i = 0; i < line.damage.count; ++i) {
+        const Mend mend{a, b, w, line.colour, line.box, line.damage.boxes[i]};
+        // Where a box that the screens fill again and again cut the line, as the analog clock's
+        // date block cuts a hand under it every second, the fill that comes next would cover the
+        // mend again: hold it back until something is written or looked at.
+        const bool underFill = std::any_of(pairs_.begin(), pairs_.end(), [&](const Pair& p) {
+            return p.fill.contains(mend.within);
+        });
+        if (underFill && !heldErase_ && pending_ < 0)
+            held.push_back(mend);
+        else
+            mendNow(mend);
+    }
+    // After the ones drawn now, which would carry them out.
+    heldMends_.insert(heldMends_.end(), held.begin(), held.end());
+}
+
+void QtSurface::mendNow(const Mend& mend) {
+    writing(mend.within);
+    const int m = mend.width / 2 + 2;
+    const std::vector<Run>& runs = lineInkFor(mend.a, mend.b, mend.width, mend.box);
+    const QRect changed = drawRuns(runs, 0, 0, mend.colour, mend.within);
+    mending_ = &mend;
+    markDirty(changed, QLine(mend.a, mend.b), m + 1);
+    mending_ = nullptr;
+    // Its own pixels, written again as drawn, stand there again.
     for (StandingLine& s : standingLines_)
-        if (s.a == a && s.b == b && s.width == w) s.damage = QRect();
+        if (s.a == mend.a && s.b == mend.b && s.width == mend.width) s.damage.remove(mend.within);
+}
+
+bool QtSurface::meetsHeldMend(const QRect& area) const {
+    return std::any_of(heldMends_.begin(), heldMends_.end(),
+                       [&area](const Mend& m) { return m.within.intersects(area); });
+}
+
+void QtSurface::carryOutHeldMends() {
+    std::vector<Mend> due;
+    due.swap(heldMends_);
+    for (const Mend& mend : due) mendNow(mend);
 }
 
 void QtSurface::box(int x, int y, int width, int height, Colour outline) {

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QSize>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -172,9 +173,13 @@ private:
     // of that segment, and what stands in `r` away from it stands on.
     void markDirty(const QRect& r, const QLine& path = QLine(), int reach = -1);
     void allChanged();
-    void writing() {
+    // Before any pixel is written, inside `area` when it is given: the mends held back come first
+    // where they would meet what is written.
+    void writing(const QRect& area = QRect()) {
+        if (!heldMends_.empty() && (area.isNull() || meetsHeldMend(area))) carryOutHeldMends();
         if (beforeWrite) beforeWrite();
     }
+    bool meetsHeldMend(const QRect& area) const;
     // Sets the pixels of `r` to `value`; returns the box of the pixels that changed.
     QRect fillChanged(QRect r, QRgb value);
     // The same, counting what changed as drawn, and passing over what is known to hold `value`;
@@ -275,6 +280,34 @@ private:
     std::vector<PlacedGlyph> placedGlyphs_, formerGlyphs_;
     static constexpr std::size_t kMaxStanding = 64;
 
+    // A few boxes around what touched a standing line since it was drawn: the second hand
+    // crosses the other hands at the centre, and the date block cuts one under it, far from there.
+    struct LineDamage {
+        std::array<QRect, 3> boxes{};
+        int count = 0;
+        bool empty() const { return count == 0; }
+        void add(const QRect& r) {
+            if (r.isEmpty()) return;
+            for (int i = 0; i < count; ++i) {
+                if (boxes[i].intersects(r)) {
+                    boxes[i] |= r;
+                    return;
+                }
+            }
+            if (count < static_cast<int>(boxes.size()))
+                boxes[count++] = r;
+            else
+                boxes[count - 1] |= r;
+        }
+        void remove(const QRect& r) {
+            for (int i = 0; i < count; ++i) {
+                if (boxes[i] == r) {
+                    boxes[i] = boxes[--count];
+                    return;
+                }
+            }
+        }
+    };
     // A line that stands on the image as drawn: no pixel of the box that its pen can touch has
     // changed since. Lines are drawn without antialiasing in an opaque colour, so drawing it again
     // would write the values that its pixels hold already.
@@ -285,7 +318,7 @@ private:
         QRect box;
         // Drawn from its runs: what touched it since can be mended alone, inside `damage`.
         bool repairable;
-        QRect damage;
+        LineDamage damage;
     };
     // The analog dial draws its sixty ticks over themselves every second.
     std::vector<StandingLine> standingLines_;
@@ -307,6 +340,19 @@ private:
     void stands(const StandingLine& line);
     // Draws the pixels of a standing line again where anything touched them since it was drawn.
     void mend(QPoint a, QPoint b, int w);
+    // A mend of the line from `a` to `b` inside `within`; `box` is the line's.
+    struct Mend {
+        QPoint a, b;
+        int width;
+        QRgb colour;
+        QRect box, within;
+    };
+    void mendNow(const Mend& mend);
+    // Mends held back, in the order they came, and carrying them out.
+    std::vector<Mend> heldMends_;
+    // The mend being drawn, whose own pixels do not damage its line.
+    const Mend* mending_ = nullptr;
+    void carryOutHeldMends();
     // A standing line drawn over in another colour, held back: the same line drawn right after
     // in its own colour again leaves every pixel as it is.
     struct HeldErase {
