@@ -1041,8 +1041,17 @@ void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
     const int m = w / 2 + 2;
     const QRect bound = QRect(a, b).normalized().adjusted(-m, -m, m, m) & image_.rect();
     if (bound.isEmpty()) return;
-    for (const StandingLine& s : standingLines_) {
-        if (s.a != a || s.b != b || s.width != w) continue;
+    auto same = [&](const StandingLine& s) { return s.a == a && s.b == b && s.width == w; };
+    // The dial draws its sixty ticks in the same order every second: the line after the one
+    // found last is most often the one drawn next.
+    std::size_t i = lineHint_;
+    if (i >= standingLines_.size() || !same(standingLines_[i]))
+        i = static_cast<std::size_t>(
+            std::find_if(standingLines_.begin(), standingLines_.end(), same) -
+            standingLines_.begin());
+    if (i < standingLines_.size()) {
+        lineHint_ = i + 1;
+        const StandingLine& s = standingLines_[i];
         if (s.colour == value) {
             // The dial's ticks, drawn over themselves every second, untouched most of the time.
             if (!s.damage.empty()) mend(a, b, w);

@@ -322,6 +322,7 @@ private:
     };
     // The analog dial draws its sixty ticks over themselves every second.
     std::vector<StandingLine> standingLines_;
+    std::size_t lineHint_ = 0;
     // The pixels of the lines drawn last, as runs on the image.
     struct LineInk {
         QPoint a, b;
