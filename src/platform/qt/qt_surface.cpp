@@ -50,6 +50,23 @@ struct Bounds {
     }
 };
 
+// The margin around a line's segment in which a pen `w` device pixels wide can set pixels.
+int penMargin(int w) {
+    return w / 2 + 2;
+}
+
+// The box of every pixel that the pen can set for the line from `a` to `b`.
+QRect lineBox(QPoint a, QPoint b, int w) {
+    const int m = penMargin(w);
+    return QRect(a, b).normalized().adjusted(-m, -m, m, m);
+}
+
+// How far from the segment a pixel that the pen changed can reach: the margin, and one pixel more
+// for the extent of the pixel itself.
+int penReach(int w) {
+    return penMargin(w) + 1;
+}
+
 // Calls `put(x, y)` for each pixel of the one-pixel line from `a` to `b`, both ends included, as
 // Qt sets them for a cosmetic pen with square ends and no antialiasing: along the longer axis,
 // from half a pixel before the first end to half a pixel past the last, one pixel on each row
@@ -142,7 +159,7 @@ void QtSurface::takeOver(QImage next) {
 }
 
 void QtSurface::keepOwnImage() {
-    static_cast<const QtSurface*>(this)->settle();
+    settleAll();
     image_ = image_.copy();
 }
 
@@ -266,8 +283,7 @@ void QtSurface::markDirty(const QRect& r, const QLine& path, int reach) {
         if (!touched(s.box)) return false;
         if (!s.repairable) return true;
         // A line being mended writes its own pixels again, as drawn.
-        if (mending_ && s.a == mending_->a && s.b == mending_->b && s.width == mending_->width)
-            return false;
+        if (mending_ && s.is(mending_->a, mending_->b, mending_->width)) return false;
         // A wide line drawn from its runs can be mended where it was touched alone.
         s.damage.add(reached(s.box));
         return false;
@@ -362,11 +378,14 @@ void QtSurface::settle() {
     settle(nullptr);
 }
 
+void QtSurface::settleAll() {
+    settle();
+    carryOutHeldMends();
+}
+
 void QtSurface::settle() const {
-    // A fill held back is part of what the image holds; the surface itself is never const.
-    auto* self = const_cast<QtSurface*>(this);
-    self->settle();
-    self->carryOutHeldMends();
+    // What is held back is part of what the image holds; the surface itself is never const.
+    const_cast<QtSurface*>(this)->settleAll();
 }
 
 void QtSurface::fill(QRect r, QRgb value) {
@@ -763,12 +782,12 @@ bool QtSurface::printGlyphs(FontEntry& f, const std::string& utf8, int x, int y,
     if (!placeGlyphs(f, utf8, x, placedGlyphs_)) return false;
     QRect area;
     for (const PlacedGlyph& p : placedGlyphs_) area |= p.glyph->ink.translated(p.x, y);
+    ink |= area;
     writing(area);
     QRect changed;
     for (std::size_t i = 0; i < placedGlyphs_.size(); ++i) {
         const PlacedGlyph& p = placedGlyphs_[i];
         const QRect box = p.glyph->ink.translated(p.x, y);
-        ink |= box;
         // The same glyph where the text printed there before had it, in the same colour, still
         // holds its pixels, unless they were wiped since.
         if (before && i < before->size() && (*before)[i] == p && !box.intersects(wiped)) continue;
@@ -988,7 +1007,7 @@ const std::vector<QtSurface::Run>& QtSurface::lineInkFor(QPoint a, QPoint b, int
     // image; every pixel it sets there is one that it sets on the image. The pen sets none
     // farther from the segment than the margin of the box, so only the band of the mask along
     // the segment is cleared and read: a long hand's box is mostly far from it.
-    const int reach = width / 2 + 3;
+    const int reach = penReach(width);
     const double dx = b.x() - a.x();
     band_.clear();
     for (int y = bound.top(); y <= bound.bottom(); ++y) {
@@ -1038,10 +1057,8 @@ void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
         return;
     }
     otherDrawing();
-    const int m = w / 2 + 2;
-    const QRect bound = QRect(a, b).normalized().adjusted(-m, -m, m, m) & image_.rect();
-    if (bound.isEmpty()) return;
-    auto same = [&](const StandingLine& s) { return s.a == a && s.b == b && s.width == w; };
+    if (!lineBox(a, b, w).intersects(image_.rect())) return;
+    auto same = [&](const StandingLine& s) { return s.is(a, b, w); };
     // The dial draws its sixty ticks in the same order every second: the line after the one
     // found last is most often the one drawn next.
     std::size_t i = lineHint_;
@@ -1066,9 +1083,9 @@ void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
 }
 
 void QtSurface::strokeNow(QPoint a, QPoint b, int w, QRgb value) {
-    const int m = w / 2 + 2;
-    const QRect bound = QRect(a, b).normalized().adjusted(-m, -m, m, m) & image_.rect();
-    const QRect whole = QRect(a, b).normalized().adjusted(-m, -m, m, m);
+    const QRect whole = lineBox(a, b, w);
+    const QRect bound = whole & image_.rect();
+    const int reach = penReach(w);
     if (w > 1 && whole == bound && bound.right() <= INT16_MAX && bound.bottom() <= INT16_MAX) {
         // A wide line wholly on the image is drawn from the pixels that Qt gave it the last time:
         // the analog clock erases its minute and hour hands and draws them again every second,
@@ -1076,7 +1093,7 @@ void QtSurface::strokeNow(QPoint a, QPoint b, int w, QRgb value) {
         // writing its pixels. Only pixels that change count as drawn.
         writing(bound);
         const std::vector<Run>& runs = lineInkFor(a, b, w, bound);
-        markDirty(drawRuns(runs, 0, 0, value), QLine(a, b), m + 1);
+        markDirty(drawRuns(runs, 0, 0, value), QLine(a, b), reach);
         stands({a, b, w, value, bound, true, {}});
         return;
     }
@@ -1092,7 +1109,7 @@ void QtSurface::strokeNow(QPoint a, QPoint b, int w, QRgb value) {
             p = value;
             changed.add(x, x, y);
         });
-        markDirty(changed.rect(), QLine(a, b), m + 1);
+        markDirty(changed.rect(), QLine(a, b), reach);
         stands({a, b, w, value, bound, false, {}});
         return;
     }
@@ -1103,28 +1120,26 @@ void QtSurface::strokeNow(QPoint a, QPoint b, int w, QRgb value) {
         QPainter p(&image_);
         strokeLine(p, a, b, w, QColor::fromRgb(value));
     }
-    // A long hand's box holds much of the dial that its pen never comes near. The pen paints no
-    // pixel farther from the segment than the margin of the box allows for, and one pixel more
-    // leaves room for the extent of the pixel itself.
-    markDirty(compare ? changedSince(before, bound.topLeft()) : bound, QLine(a, b), m + 1);
+    // A long hand's box holds much of the dial that its pen never comes near.
+    markDirty(compare ? changedSince(before, bound.topLeft()) : bound, QLine(a, b), reach);
     stands({a, b, w, value, bound, false, {}});
 }
 
 void QtSurface::stands(const StandingLine& line) {
     // One entry for each line: the same line drawn in another colour no longer stands.
-    std::erase_if(standingLines_, [&line](const StandingLine& s) {
-        return s.a == line.a && s.b == line.b && s.width == line.width;
-    });
+    std::erase_if(standingLines_,
+                  [&line](const StandingLine& s) { return s.is(line.a, line.b, line.width); });
     if (standingLines_.size() >= kMaxStandingLines) standingLines_.erase(standingLines_.begin());
     standingLines_.push_back(line);
 }
 
 void QtSurface::mend(QPoint a, QPoint b, int w) {
-    auto it =
-        std::find_if(standingLines_.begin(), standingLines_.end(),
-                     [&](const StandingLine& s) { return s.a == a && s.b == b && s.width == w; });
+    auto it = std::find_if(standingLines_.begin(), standingLines_.end(),
+                           [&](const StandingLine& s) { return s.is(a, b, w); });
     if (it == standingLines_.end() || it->damage.empty()) return;
     const StandingLine line = *it;
+    // Not past a fill or an erase held back, which must come first.
+    const bool mayHold = !heldErase_ && pending_ < 0;
     std::vector<Mend> held;
     for (int i = 0; i < line.damage.count; ++i) {
         const Mend mend{a, b, w, line.colour, line.box, line.damage.boxes[i]};
@@ -1134,7 +1149,7 @@ void QtSurface::mend(QPoint a, QPoint b, int w) {
         const bool underFill = std::any_of(pairs_.begin(), pairs_.end(), [&](const Pair& p) {
             return p.fill.contains(mend.within);
         });
-        if (underFill && !heldErase_ && pending_ < 0)
+        if (mayHold && underFill)
             held.push_back(mend);
         else
             mendNow(mend);
@@ -1145,15 +1160,14 @@ void QtSurface::mend(QPoint a, QPoint b, int w) {
 
 void QtSurface::mendNow(const Mend& mend) {
     writing(mend.within);
-    const int m = mend.width / 2 + 2;
     const std::vector<Run>& runs = lineInkFor(mend.a, mend.b, mend.width, mend.box);
     const QRect changed = drawRuns(runs, 0, 0, mend.colour, mend.within);
     mending_ = &mend;
-    markDirty(changed, QLine(mend.a, mend.b), m + 1);
+    markDirty(changed, QLine(mend.a, mend.b), penReach(mend.width));
     mending_ = nullptr;
     // Its own pixels, written again as drawn, stand there again.
     for (StandingLine& s : standingLines_)
-        if (s.a == mend.a && s.b == mend.b && s.width == mend.width) s.damage.remove(mend.within);
+        if (s.is(mend.a, mend.b, mend.width)) s.damage.remove(mend.within);
 }
 
 bool QtSurface::meetsHeldMend(const QRect& area) const {

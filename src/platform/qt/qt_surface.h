@@ -190,6 +190,8 @@ private:
     // after it.
     void settle();
     void settle() const;
+    // The same, and the mends held back too: before the pixels are looked at.
+    void settleAll();
     // A print about to follow.
     struct NextPrint {
         FontEntry& font;
@@ -319,6 +321,7 @@ private:
         // Drawn from its runs: what touched it since can be mended alone, inside `damage`.
         bool repairable;
         LineDamage damage;
+        bool is(QPoint pa, QPoint pb, int w) const { return a == pa && b == pb && width == w; }
     };
     // The analog dial draws its sixty ticks over themselves every second.
     std::vector<StandingLine> standingLines_;
