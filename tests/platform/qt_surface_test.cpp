@@ -1239,6 +1239,46 @@ TEST_F(QtSurfaceTest, ADialDrawnOverItselfHasThePixelsOfOneDrawnAfresh) {
     EXPECT_GE(quietBlock, 15);
 }
 
+TEST_F(QtSurfaceTest, AMendHeldBackComesBeforeTheFillsAfterIt) {
+    // A hand mended under a box that is filled again waits for that fill; a smaller box inside it
+    // filled again, with the outer one left out, must still cover the hand where it lies.
+    // The reference shows its pixels after every call, which keeps it from holding anything back.
+    QtSurface s(QSize(100, 120)), ref(QSize(100, 120));
+    paintDefaults(s);
+    paintDefaults(ref);
+    auto both = [&](const std::function<void(QtSurface&)>& draw) {
+        draw(s);
+        draw(ref);
+        ref.takeDirtyRegion();
+    };
+    auto hand = [&](Colour c) {
+        both([c](QtSurface& t) {
+            t.setPenWidth(5);
+            t.line(40 * 15, 10 * 15, 40 * 15, 110 * 15, c);
+            t.setPenWidth(1);
+        });
+    };
+    auto boxWithText = [&](QRect box, const char* text) {
+        both([box, text](QtSurface& t) {
+            t.setFillColour(kBack);
+            t.box(box.x() * 15, box.y() * 15, box.width() * 15, box.height() * 15, kBack);
+            t.setFontSize(9);
+            t.setPen((box.x() + 2) * 15, (box.y() + 2) * 15);
+            t.print(text);
+        });
+    };
+    const QRect outer(20, 40, 60, 40), inner(30, 50, 40, 20);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        hand(kBack);
+        hand(kInk);
+        if (round == 0) boxWithText(outer, "34分");
+        boxWithText(inner, "12時");
+        ASSERT_TRUE(s.image() == ref.image());
+        s.takeDirtyRegion();
+    }
+}
+
 TEST_F(QtSurfaceTest, KeptTextsStayWithinTheirBound) {
     // A clock left running sees new texts for ever; the surface keeps a bounded number of runs
     // and starts again past it, still drawing what Qt draws.

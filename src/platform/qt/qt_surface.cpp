@@ -390,8 +390,11 @@ void QtSurface::settle() const {
 
 void QtSurface::fill(QRect r, QRgb value) {
     r &= image_.rect();
-    // Nothing drawn inside the box before the fill can be seen after it.
+    // Nothing drawn inside the box before the fill can be seen after it. The other mends held
+    // back came before the fill too, and go first: a fill held back writes nothing that would
+    // carry them out.
     std::erase_if(heldMends_, [&r](const Mend& m) { return r.contains(m.within); });
+    carryOutHeldMends();
     settle();
     endPair();
     if (r.isEmpty()) return;
