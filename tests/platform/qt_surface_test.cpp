@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/qt_app.h"
+#include "support/fakes.h"
 
 namespace hoshi {
 namespace {
@@ -1364,6 +1365,203 @@ TEST_F(QtSurfaceTest, NewLargeTextsAreDrawnOnTheCallingThreadAlone) {
     }
     EXPECT_GT(s.cachedTexts(), 10u);
     EXPECT_EQ(pooledThreads(), before);
+}
+
+// Hands each drawing on to a surface and then looks at one of its pixels, which carries out
+// whatever the surface holds back: the same surface drawing every operation at once.
+class AtOnce : public Surface {
+public:
+    explicit AtOnce(QtSurface& s) : s_(s) {}
+    void clear() override {
+        then([&] { s_.clear(); });
+    }
+    void print(const std::string& t) override {
+        then([&] { s_.print(t); });
+    }
+    void line(int x1, int y1, int x2, int y2, Colour c) override {
+        then([&] { s_.line(x1, y1, x2, y2, c); });
+    }
+    void box(int x, int y, int w, int h, Colour c) override {
+        then([&] { s_.box(x, y, w, h, c); });
+    }
+    void filledBox(int x, int y, int w, int h, Colour c) override {
+        then([&] { s_.filledBox(x, y, w, h, c); });
+    }
+    void setPixel(int x, int y, Colour c) override {
+        then([&] { s_.setPixel(x, y, c); });
+    }
+    Colour pixel(int x, int y) const override {
+        s_.state() = state_;
+        return s_.pixel(x, y);
+    }
+    bool hasGlyphs(const std::string& t) override {
+        s_.state() = state_;
+        return s_.hasGlyphs(t);
+    }
+
+private:
+    template <class Draw>
+    void then(Draw&& draw) {
+        s_.state() = state_;
+        draw();
+        (void)s_.pixel(0, 0);
+    }
+    QtSurface& s_;
+};
+
+TEST_F(QtSurfaceTest, APrintThatBoxesCoverRightAfterHasThePixelsOfOneDrawnBeforeThem) {
+    // A large text waits for the drawing after it: boxes filled right after it hide part of it,
+    // which is then never printed. Whatever follows, the pixels must be those of each drawing
+    // carried out at once, and every pixel changed must be shown.
+    struct Row {
+        const char* name;
+        std::function<void(Surface&)> draw;
+    };
+    auto print = [](Surface& s, int x, int y, const char* text, Colour colour = kInk) {
+        s.setForeColour(colour);
+        s.setPen(x, y);
+        s.print(text);
+        s.setForeColour(kInk);
+    };
+    const std::vector<Row> rows = {
+        {"a box across the middle of the text",
+         [&](Surface& s) {
+             print(s, 1500, 1500, "2009");
+             s.filledBox(2250, 1800, 750, 750, kBack);
+         }},
+        {"a box inside the bottom stroke of the 2",
+         [&](Surface& s) {
+             print(s, 1500, 1500, "2009");
+             s.filledBox(1800, 2550, 300, 600, kBack);
+         }},
+        {"two boxes side by side over its lower half",
+         [&](Surface& s) {
+             print(s, 1500, 1500, "2009");
+             s.box(1500, 2250, 1500, 1500, kBack);
+             s.box(3000, 2250, 1500, 1500, kBack);
+         }},
+        {"a box in another colour, and a line after it",
+         [&](Surface& s) {
+             print(s, 1500, 1500, "2009");
+             s.filledBox(2250, 1200, 600, 1500, kInk);
+             s.line(0, 1950, 6000, 1950, 0x00FF00);
+         }},
+        {"printed again where a box covered part of it",
+         [&](Surface& s) {
+             print(s, 1500, 1500, "12");
+             s.filledBox(1500, 2100, 1500, 600, kBack);
+             print(s, 1500, 1500, "12");
+         }},
+        {"filled and printed again as before, where a box covered the print",
+         [&](Surface& s) {
+             s.filledBox(1200, 1200, 3000, 2400, kBack);
+             print(s, 1500, 1500, "12");
+             s.filledBox(1500, 2100, 1500, 600, kBack);
+             s.filledBox(1200, 1200, 3000, 2400, kBack);
+             print(s, 1500, 1500, "12");
+         }},
+        {"erased, printed lower, and hidden below its place, twice",
+         [&](Surface& s) {
+             print(s, 1500, 1500, "12");
+             for (int step = 1; step <= 2; ++step) {
+                 print(s, 1500, 1500 + (step - 1) * 450, "12", kBack);
+                 print(s, 1500, 1500 + step * 450, "12");
+                 s.box(1500, 3000, 2250, 1500, kBack);
+             }
+         }},
+    };
+    const QSize size(400, 300);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QtSurface held(size), direct(size);
+        paintDefaults(held);
+        paintDefaults(direct);
+        held.setFontSize(75);
+        AtOnce atOnce(direct);
+        atOnce.state() = direct.state();
+        atOnce.setFontSize(75);
+        const QImage before = held.image().copy();
+        row.draw(held);
+        row.draw(atOnce);
+        const QImage drawn = held.image().copy();
+        ASSERT_FALSE(drawn == before) << "the row drew nothing";
+        EXPECT_TRUE(drawn == direct.image());
+        EXPECT_EQ(outside(before, drawn, held.takeDirtyRegion()), 0) << "changes not shown";
+    }
+}
+
+// The screens as the clock runs them, on a maximised window of the surface's size.
+struct ScreenRig {
+    ScreenRig(QtSurface& image, Surface& drawOn) : desk(app, drawOn, window, timer, clock, store) {
+        window.desk = &desk;
+        window.screenWidth = image.image().width() * 15.0;
+        window.screenHeight = image.image().height() * 15.0;
+        clock.set(2009, 12, 31, 23, 59, 53);
+        desk.onLoad();
+    }
+    AppState app;
+    test::FakeWindow window;
+    test::ManualTimer timer;
+    test::FixedClock clock;
+    test::MemoryStore store;
+    DeskClock desk;
+};
+
+TEST_F(QtSurfaceTest, ScreensHaveThePixelsOfEachDrawingCarriedOutAtOnce) {
+    // The surface holds prints, fills, erases and mends back until it sees what comes next, and
+    // then leaves out what the next drawings would undo or cover. The screens run on it, and on
+    // the same surface looked at after every drawing, must give the same pixels after every
+    // tick, and every pixel a tick changed must be in the region it reports. The digital clock
+    // rolls every item at the turn of the year; the analog clock moves every hand at the minute.
+    for (const QSize size : {QSize(960, 540), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        QtSurface held(size), direct(size);
+        AtOnce atOnce(direct);
+        ScreenRig a(held, held), b(direct, atOnce);
+        struct Phase {
+            std::uint8_t mode;  // 0: the screen the clock starts with, the digital clock
+            int seconds;
+            int ticksPerSecond;  // enough for all that a second draws
+        };
+        int ticks = 0, changedSeconds = 0, seconds = 0;
+        for (const Phase phase : {Phase{0, 9, 8}, Phase{AnalogClock::kMode, 64, 2},
+                                  Phase{CalendarScreen::kStartMode, 2, 14}}) {
+            if (phase.mode != 0) {
+                a.desk.setMode(phase.mode);
+                b.desk.setMode(phase.mode);
+            }
+            for (int second = 0; second < phase.seconds; ++second, ++seconds) {
+                bool changed = false;
+                for (int tick = 0; tick < phase.ticksPerSecond; ++tick, ++ticks) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << "mode " << int(a.desk.mode()) << " tick " << ticks);
+                    const QImage before = held.image().copy();
+                    a.desk.onTimer();
+                    b.desk.onTimer();
+                    ASSERT_EQ(a.desk.mode(), b.desk.mode());
+                    const QRegion shown = held.takeDirtyRegion();
+                    direct.takeDirtyRegion();
+                    ASSERT_TRUE(held.image() == direct.image());
+                    int missed = 0;
+                    for (int y = 0; y < size.height(); ++y) {
+                        const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+                        const auto* now =
+                            reinterpret_cast<const QRgb*>(held.image().constScanLine(y));
+                        if (std::equal(was, was + size.width(), now)) continue;
+                        changed = true;
+                        for (int x = 0; x < size.width(); ++x)
+                            if (was[x] != now[x] && !shown.contains(QPoint(x, y))) ++missed;
+                    }
+                    ASSERT_EQ(missed, 0) << "changed pixels left out of the region shown";
+                }
+                changedSeconds += changed ? 1 : 0;
+                a.clock.advanceSeconds(1);
+                b.clock.advanceSeconds(1);
+            }
+        }
+        // Every second showed something new.
+        EXPECT_EQ(changedSeconds, seconds);
+    }
 }
 
 }  // namespace

@@ -379,6 +379,7 @@ void QtSurface::settle() {
 }
 
 void QtSurface::settleAll() {
+    drawQueued();
     settle();
     carryOutHeldMends();
 }
@@ -389,6 +390,13 @@ void QtSurface::settle() const {
 }
 
 void QtSurface::fill(QRect r, QRgb value) {
+    if (!queuedPrints_.empty()) {
+        if (queuedFills_.size() < kMaxQueued) {
+            queuedFills_.push_back({r, value});
+            return;
+        }
+        drawQueued();
+    }
     r &= image_.rect();
     // Nothing drawn inside the box before the fill can be seen after it. The other mends held
     // back came before the fill too, and go first: a fill held back writes nothing that would
@@ -413,14 +421,11 @@ void QtSurface::fill(QRect r, QRgb value) {
 
 void QtSurface::wipe(QRect r, QRgb value) {
     // Only the part of the box that anything drew on since a fill of this colour covered it can
-    // hold another colour.
+    // hold another colour; of the boxes known to hold it that contain this one (the window's
+    // whole area among them), every one must have been drawn on there.
     QRect work = r;
-    for (const Uniform& u : uniform_) {
-        if (u.colour == value && u.area.contains(r)) {
-            work = u.touched & r;
-            break;
-        }
-    }
+    for (const Uniform& u : uniform_)
+        if (u.colour == value && u.area.contains(r)) work &= u.touched;
     if (!work.isEmpty()) markDirty(fillChanged(work, value));
 }
 
@@ -503,7 +508,7 @@ QRect QtSurface::fillChanged(QRect r, QRgb value) {
 }
 
 QRect QtSurface::drawRuns(const std::vector<Run>& runs, int x, int y, QRgb value,
-                          const QRect& within) {
+                          const QRect& within, const std::vector<QRect>* hidden) {
     Bounds changed;
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
@@ -515,16 +520,29 @@ QRect QtSurface::drawRuns(const std::vector<Run>& runs, int x, int y, QRgb value
     auto from = inRows ? std::partition_point(runs.begin(), runs.end(),
                                               [&](const Run& r) { return y + r.y < top; })
                        : runs.begin();
+    QRgb* line = nullptr;
+    int row = 0;
+    // Columns [a, b) of the row, but for what the boxes from `i` on hide.
+    auto put = [&](auto& self, int a, int b, std::size_t i) -> void {
+        for (; hidden && i < hidden->size(); ++i) {
+            const QRect& h = (*hidden)[i];
+            if (row < h.top() || row > h.bottom() || b <= h.left() || a > h.right()) continue;
+            if (a < h.left()) self(self, a, h.left(), i + 1);
+            a = h.right() + 1;
+            if (a >= b) return;
+        }
+        // A text printed over itself, as the screens do all the time, changes nothing.
+        if (setChanged(line + a, b - a, value)) changed.add(a, b - 1, row);
+    };
     for (auto it = from; it != runs.end(); ++it) {
         const Run& run = *it;
-        const int row = y + run.y;
+        row = y + run.y;
         if (row > bottom && inRows) break;
         if (row < top || row > bottom) continue;
         const int a = std::max(left, x + run.x), b = std::min(end, x + run.x + run.length);
         if (a >= b) continue;
-        QRgb* line = reinterpret_cast<QRgb*>(bits + row * stride);
-        // A text printed over itself, as the screens do all the time, changes nothing.
-        if (setChanged(line + a, b - a, value)) changed.add(a, b - 1, row);
+        line = reinterpret_cast<QRgb*>(bits + row * stride);
+        put(put, a, b, 0);
     }
     return changed.rect();
 }
@@ -871,10 +889,26 @@ void QtSurface::print(const std::string& utf8) {
         return;
     }
     // A long run of new texts (a clock left on for days sees few): start again.
-    if (cachedRuns_ > kMaxCachedRuns) dropKeptTexts();
+    if (cachedRuns_ > kMaxCachedRuns) {
+        drawQueued();
+        dropKeptTexts();
+    }
     FontEntry& f = fontFor(state_.fontName, pixels, state_.fontBold);
     const QRgb colour = toQColor(state_.fore).rgb();
     const QPoint at(x, y);
+    if (!printsGlyphwise(f) && pixels >= kSmallestKeptFont && !textFor(f, utf8).direct) {
+        // A kept text waits for what comes next: a box filled over part of it right after hides
+        // that part, which then need not be printed.
+        if (!queuedFills_.empty() || queuedPrints_.size() >= kMaxQueued) drawQueued();
+        queuedPrints_.push_back({&f, utf8, at, colour});
+        return;
+    }
+    drawQueued();
+    printNow(f, utf8, at, colour, nullptr);
+}
+
+void QtSurface::printNow(FontEntry& f, const std::string& utf8, QPoint at, QRgb colour,
+                         const std::vector<QRect>* hidden) {
     if (pending_ >= 0) {
         // The fill held back, and its prints coming again one by one, still change nothing.
         const Pair& pair = pairs_[static_cast<std::size_t>(pending_)];
@@ -885,7 +919,7 @@ void QtSurface::print(const std::string& utf8) {
     }
     const NextPrint next{f, utf8, at, colour};
     std::optional<QRect> ink = settle(&next);
-    if (!ink) ink = printAt(f, utf8, at, colour);
+    if (!ink) ink = printAt(f, utf8, at, colour, hidden);
     if (!recording_) return;
     if (!ink) {
         // Drawn by Qt: what it wrote is not known well enough to undo.
@@ -894,10 +928,28 @@ void QtSurface::print(const std::string& utf8) {
     }
     recording_->prints.push_back({&f, utf8, at, colour, *ink});
     recording_->reach |= *ink;
+    // The pair holds this print as if all of it were there; where a box hid it, it is not.
+    if (hidden)
+        for (const QRect& h : *hidden) recording_->damage |= *ink & h;
+}
+
+void QtSurface::drawQueued() {
+    if (queuedPrints_.empty()) return;
+    // Taken out first: what is drawn here comes back through the calls that queue.
+    std::swap(queuedPrints_, drawingPrints_);
+    std::swap(queuedFills_, drawingFills_);
+    hidden_.clear();
+    for (const auto& [r, value] : drawingFills_)
+        if (const QRect visible = r & image_.rect(); !visible.isEmpty()) hidden_.push_back(visible);
+    for (const QueuedPrint& p : drawingPrints_)
+        printNow(*p.font, p.text, p.at, p.colour, hidden_.empty() ? nullptr : &hidden_);
+    for (const auto& [r, value] : drawingFills_) fill(r, value);
+    drawingPrints_.clear();
+    drawingFills_.clear();
 }
 
 std::optional<QRect> QtSurface::printAt(FontEntry& f, const std::string& utf8, QPoint at,
-                                        QRgb colour) {
+                                        QRgb colour, const std::vector<QRect>* hidden) {
     const int x = at.x(), y = at.y();
     const int pixels = f.font.pixelSize();
     QRect ink;
@@ -909,9 +961,13 @@ std::optional<QRect> QtSurface::printAt(FontEntry& f, const std::string& utf8, Q
             for (const Standing& s : standing_)
                 if (s.text == &kept && s.at == at && s.colour == colour) return ink;
             writing(ink);
-            markDirty(drawRuns(kept.runs, x, y, colour));
+            markDirty(drawRuns(kept.runs, x, y, colour, QRect(), hidden));
             const QRect stands = ink & image_.rect();
             if (stands.isEmpty()) return ink;
+            // Not all of it was printed: the boxes filled after it hide the rest.
+            if (hidden && std::any_of(hidden->begin(), hidden->end(),
+                                      [&stands](const QRect& h) { return h.intersects(stands); }))
+                return ink;
             if (standing_.size() >= kMaxStanding) standing_.erase(standing_.begin());
             standing_.push_back({&kept, at, colour, stands});
             return ink;
@@ -1050,6 +1106,9 @@ void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
     const QPoint a(toDevice(x1), toDevice(y1)), b(toDevice(x2), toDevice(y2));
     const int w = devicePen();
     const QRgb value = toQColor(colour).rgb();
+    // A print held back comes before the line, and before a line erased just before it counts as
+    // drawn again.
+    drawQueued();
     // The line erased just before, drawn again where it stood: the two leave every pixel as it is.
     // Where something touched it since, the line is mended there.
     if (heldErase_ && heldErase_->a == a && heldErase_->b == b && heldErase_->width == w &&

@@ -17,6 +17,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/surface.h"
@@ -205,6 +206,7 @@ private:
     // Any drawing but a fill or a print: a fill held back is carried out first, and no print
     // that follows is printed right after a fill.
     void otherDrawing() {
+        drawQueued();
         settle();
         endPair();
     }
@@ -215,14 +217,22 @@ private:
     void wipe(QRect r, QRgb value);
     // Prints `utf8` with its top-left at `at`; the box of every pixel it can write, or nothing
     // when Qt drew it and the surface cannot tell.
-    std::optional<QRect> printAt(FontEntry& f, const std::string& utf8, QPoint at, QRgb colour);
+    // Inside `hidden`, when given, nothing is written.
+    std::optional<QRect> printAt(FontEntry& f, const std::string& utf8, QPoint at, QRgb colour,
+                                 const std::vector<QRect>* hidden = nullptr);
+    // Prints as print() does once the text is known, with nothing written inside `hidden`.
+    void printNow(FontEntry& f, const std::string& utf8, QPoint at, QRgb colour,
+                  const std::vector<QRect>* hidden);
+    // Carries out the prints and fills held back, in order; each print leaves out what the fills
+    // after it cover.
+    void drawQueued();
     // The texts printed right after a fill, kept while nothing else is drawn, as a pair.
     void endPair();
     // Prints a cached text with its top-left at device pixel (x, y), only inside `within` when it
-    // is given, for runs in rows from the top as runsOf() gives them; returns the rectangle of the
-    // pixels that changed.
+    // is given, for runs in rows from the top as runsOf() gives them, and nowhere inside `hidden`;
+    // returns the rectangle of the pixels that changed.
     QRect drawRuns(const std::vector<Run>& runs, int x, int y, QRgb value,
-                   const QRect& within = QRect());
+                   const QRect& within = QRect(), const std::vector<QRect>* hidden = nullptr);
     // The rectangle of the pixels that differ from `before`, a copy of the image taken at `at`.
     QRect changedSince(const QImage& before, QPoint at) const;
 
@@ -248,7 +258,8 @@ private:
         QRect touched;
     };
     std::vector<Uniform> uniform_;
-    static constexpr std::size_t kMaxUniform = 32;
+    // A roll at midnight fills two dozen boxes a step, besides those of the rest of the screen.
+    static constexpr std::size_t kMaxUniform = 64;
     // A box filled and the texts printed over it right after: the screens wipe and print their
     // texts again every second, most of them the same as before, and the same fill and prints
     // again leave every pixel as it is but where something else was drawn over them since.
@@ -281,6 +292,19 @@ private:
     std::vector<const Glyph*> glyphsOfText_;
     std::vector<PlacedGlyph> placedGlyphs_, formerGlyphs_;
     static constexpr std::size_t kMaxStanding = 64;
+    // Prints of kept texts held back, and the fills right after them: the digital clock's roll
+    // prints each text where it slides to and then fills the boxes that hide the part of it
+    // outside its place, so that part of the print is never seen.
+    struct QueuedPrint {
+        FontEntry* font;
+        std::string text;
+        QPoint at;
+        QRgb colour;
+    };
+    std::vector<QueuedPrint> queuedPrints_, drawingPrints_;
+    std::vector<std::pair<QRect, QRgb>> queuedFills_, drawingFills_;
+    std::vector<QRect> hidden_;
+    static constexpr std::size_t kMaxQueued = 8;
 
     // A few boxes around what touched a standing line since it was drawn: the second hand
     // crosses the other hands at the centre, and the date block cuts one under it, far from there.
