@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -33,6 +36,46 @@ TEST(LargeBlocks, ABlockFreedDoesNotBringTheNextOntoTheHeap) {
     EXPECT_GE(mallinfo2().hblkhd, mappedBefore + kBlock);
     std::free(second);
     EXPECT_EQ(mallinfo2().hblkhd, mappedBefore);
+#endif
+}
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+// The resident kilobytes of the heap that the main thread allocates from.
+long heapResidentKb() {
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inHeap = false;
+    while (std::getline(smaps, line)) {
+        if (line.find(" [heap]") != std::string::npos) inHeap = true;
+        if (inHeap && line.rfind("Rss:", 0) == 0) return std::stol(line.substr(4));
+    }
+    return -1;
+}
+#endif
+
+TEST(LargeBlocks, FreedHeapPagesGoBackToTheSystem) {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "only glibc's own allocator keeps the pages of freed blocks";
+#else
+    // Small blocks, as a screen's build leaves them: freed, but with one still in use above them
+    // all, so that the heap cannot shrink from its top.
+    std::vector<void*> blocks;
+    for (int i = 0; i < 2048; ++i) {
+        blocks.push_back(std::malloc(4000));
+        ASSERT_NE(blocks.back(), nullptr);
+        static_cast<volatile char*>(blocks.back())[0] = 1;
+        static_cast<volatile char*>(blocks.back())[3999] = 1;
+    }
+    void* above = std::malloc(4000);
+    ASSERT_NE(above, nullptr);
+    for (void* b : blocks) std::free(b);
+    const long before = heapResidentKb();
+    ASSERT_GT(before, 0);
+    returnFreedHeap();
+    const long after = heapResidentKb();
+    std::free(above);
+    // 8 MB were freed; nearly all of their pages hold nothing but freed blocks.
+    EXPECT_LT(after, before - 6 * 1024) << before << " kB before, " << after << " kB after";
 #endif
 }
 

@@ -21,6 +21,7 @@
 
 #include "app/desk_clock.h"
 #include "base/rounding.h"
+#include "platform/qt/large_blocks.h"
 #include "platform/qt/process_age.h"
 #include "settings/settings_io.h"
 
@@ -458,6 +459,15 @@ void ClockWindow::present(const QRegion& logical) {
     fence_.mark();
     lastShown_ = area;
     ++flushCount_;
+    const auto now = std::chrono::steady_clock::now();
+    qint64 shown = 0;
+    for (const QRect& r : area) shown += static_cast<qint64>(r.width()) * r.height();
+    if (shown * 2 >= static_cast<qint64>(QWindow::width()) * QWindow::height()) {
+        returnHeapAt_ = now + std::chrono::seconds(5);
+    } else if (returnHeapAt_ && now >= *returnHeapAt_) {
+        returnHeapAt_.reset();
+        returnFreedHeap();
+    }
     if (logFirstFrames_ && !firstFrameLogged_) {
         firstFrameLogged_ = true;
         std::fprintf(stderr, "first frame: %.0f ms after start\n", msSinceProcessStart());

@@ -6,7 +6,9 @@
 #include <QBackingStore>
 #include <QRegion>
 #include <QWindow>
+#include <chrono>
 #include <memory>
+#include <optional>
 
 #include "app/window_fit.h"
 #include "platform/qt/qt_surface.h"
@@ -114,6 +116,9 @@ private:
     X11Fence fence_;
     QRegion lastShown_;
     int flushCount_ = 0;
+    // When the heap's freed pages go back, a while after a whole screen was drawn anew: by then
+    // what built it has been freed.
+    std::optional<std::chrono::steady_clock::time_point> returnHeapAt_;
     QSize resizedFor_;        // the size in device pixels that the core last ran Resize for
     bool imEnabled_ = false;  // whether the input method may serve the window
     bool wayland_ = false;

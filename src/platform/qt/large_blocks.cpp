@@ -1,4 +1,4 @@
-// The heap's threshold for large blocks, fixed.
+// The heap's threshold for large blocks, fixed, and its freed pages given back.
 #include "platform/qt/large_blocks.h"
 
 // Any C library header says which C library this is.
@@ -17,6 +17,12 @@ void keepLargeBlocksOffHeap() {
     // that the next such image comes from the heap, and the heap keeps those pages for the life
     // of the program. A fixed threshold gives each image its own mapping, returned when freed.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
+void returnFreedHeap() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 
