@@ -445,17 +445,6 @@ void QtSurface::fillNow(QRect r, QRgb value) {
 
 namespace {
 
-// Sets `n` pixels from `p` to `value`; true when any of them held something else. One pass with
-// no branch inside lets the compiler do several pixels at a time.
-bool setChanged(QRgb* p, int n, QRgb value) {
-    QRgb differ = 0;
-    for (int i = 0; i < n; ++i) {
-        differ |= p[i] ^ value;
-        p[i] = value;
-    }
-    return differ != 0;
-}
-
 // True when all `n` pixels from `p` hold `value`. Blocks of eight without an early exit inside
 // them let the compiler compare several pixels at a time.
 bool allEqual(const QRgb* p, int n, QRgb value) {
@@ -531,8 +520,15 @@ QRect QtSurface::drawRuns(const std::vector<Run>& runs, int x, int y, QRgb value
             a = h.right() + 1;
             if (a >= b) return;
         }
-        // A text printed over itself, as the screens do all the time, changes nothing.
-        if (setChanged(line + a, b - a, value)) changed.add(a, b - 1, row);
+        // A text printed over itself, as the screens do all the time, changes nothing; reading
+        // a run that holds its colour already costs less than writing it again.
+        QRgb* p = line + a;
+        const int n = b - a;
+        const int first = firstDiffering(p, n, value);
+        if (first == n) return;
+        const int last = lastDiffering(p, n, value);
+        std::fill(p + first, p + last + 1, value);
+        changed.add(a + first, a + last, row);
     };
     for (auto it = from; it != runs.end(); ++it) {
         const Run& run = *it;
