@@ -872,9 +872,14 @@ TEST_F(QtSurfaceTest, ReprintingRestoresWhateverCoveredTheText) {
 // Pixels that differ between two images of one size and that `region` leaves out.
 int outside(const QImage& a, const QImage& b, const QRegion& region) {
     int n = 0;
-    for (int y = 0; y < a.height(); ++y)
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        // Most rows of a large image are the same in both.
+        if (std::equal(rowA, rowA + a.width(), rowB)) continue;
         for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y) && !region.contains(QPoint(x, y))) ++n;
+            if (rowA[x] != rowB[x] && !region.contains(QPoint(x, y))) ++n;
+    }
     return n;
 }
 
@@ -1542,17 +1547,9 @@ TEST_F(QtSurfaceTest, ScreensHaveThePixelsOfEachDrawingCarriedOutAtOnce) {
                     const QRegion shown = held.takeDirtyRegion();
                     direct.takeDirtyRegion();
                     ASSERT_TRUE(held.image() == direct.image());
-                    int missed = 0;
-                    for (int y = 0; y < size.height(); ++y) {
-                        const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
-                        const auto* now =
-                            reinterpret_cast<const QRgb*>(held.image().constScanLine(y));
-                        if (std::equal(was, was + size.width(), now)) continue;
-                        changed = true;
-                        for (int x = 0; x < size.width(); ++x)
-                            if (was[x] != now[x] && !shown.contains(QPoint(x, y))) ++missed;
-                    }
-                    ASSERT_EQ(missed, 0) << "changed pixels left out of the region shown";
+                    changed = changed || !(held.image() == before);
+                    ASSERT_EQ(outside(before, held.image(), shown), 0)
+                        << "changed pixels left out of the region shown";
                 }
                 changedSeconds += changed ? 1 : 0;
                 a.clock.advanceSeconds(1);

@@ -474,6 +474,19 @@ int lastDiffering(const QRgb* p, int n, QRgb value) {
     return i - 1;
 }
 
+// Sets columns [a, b) of image row `y`, which starts at `line`, to `value`, adding what changed
+// to `changed`. Reading pixels that already hold the colour costs less than writing them again,
+// and only those from the first to the last that differ need writing and showing again.
+void setDiffering(QRgb* line, int a, int b, int y, QRgb value, Bounds& changed) {
+    QRgb* p = line + a;
+    const int n = b - a;
+    const int first = firstDiffering(p, n, value);
+    if (first == n) return;
+    const int last = lastDiffering(p, n, value);
+    std::fill(p + first, p + last + 1, value);
+    changed.add(a + first, a + last, y);
+}
+
 }  // namespace
 
 QRect QtSurface::fillChanged(QRect r, QRgb value) {
@@ -481,18 +494,10 @@ QRect QtSurface::fillChanged(QRect r, QRgb value) {
     if (r.isEmpty()) return {};
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
-    const int n = r.width();
     Bounds changed;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + r.left();
-        // Reading a row that already holds the colour costs half of writing it again, and only
-        // the pixels from the first to the last that differ need writing and showing again.
-        const int first = firstDiffering(row, n, value);
-        if (first == n) continue;
-        const int last = lastDiffering(row, n, value);
-        std::fill(row + first, row + last + 1, value);
-        changed.add(r.left() + first, r.left() + last, y);
-    }
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        setDiffering(reinterpret_cast<QRgb*>(bits + y * stride), r.left(), r.right() + 1, y, value,
+                     changed);
     return changed.rect();
 }
 
@@ -520,15 +525,8 @@ QRect QtSurface::drawRuns(const std::vector<Run>& runs, int x, int y, QRgb value
             a = h.right() + 1;
             if (a >= b) return;
         }
-        // A text printed over itself, as the screens do all the time, changes nothing; reading
-        // a run that holds its colour already costs less than writing it again.
-        QRgb* p = line + a;
-        const int n = b - a;
-        const int first = firstDiffering(p, n, value);
-        if (first == n) return;
-        const int last = lastDiffering(p, n, value);
-        std::fill(p + first, p + last + 1, value);
-        changed.add(a + first, a + last, row);
+        // A text printed over itself, as the screens do all the time, changes nothing.
+        setDiffering(line, a, b, row, value, changed);
     };
     for (auto it = from; it != runs.end(); ++it) {
         const Run& run = *it;
