@@ -11,10 +11,12 @@
 #include <QStringList>
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <utility>
 
 #include "base/rounding.h"
+#include "platform/qt/large_blocks.h"
 
 namespace hoshi {
 
@@ -35,6 +37,27 @@ constexpr int kCompareLimit = 64 * 64;
 constexpr int kSmallestKeptFont = 64;
 // The background of the image that a kept text is drawn into once.
 constexpr QRgb kMaskEmpty = 0xFF000000;
+
+// An image on memory of its own, on huge pages where the system has them: a tall text drawn on a
+// 4K image touches a new small page on every row.
+QImage ownImage(QSize size, QImage::Format format = QImage::Format_RGB32) {
+    struct Memory {
+        void* pixels;
+        std::size_t bytes;
+    };
+    const qsizetype bytesPerLine = qsizetype{size.width()} * 4;
+    const auto bytes =
+        static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(size.height());
+    void* pixels = allocateImageMemory(bytes);
+    if (!pixels) return QImage(size, format);
+    const auto release = [](void* info) {
+        const auto* memory = static_cast<Memory*>(info);
+        freeImageMemory(memory->pixels, memory->bytes);
+        delete memory;
+    };
+    return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), bytesPerLine, format,
+                  release, new Memory{pixels, bytes});
+}
 
 // A rectangle that grows to take in the pixels added to it.
 struct Bounds {
@@ -113,7 +136,7 @@ Colour fromQColor(const QColor& c) {
 }
 
 QtSurface::QtSurface(QSize devicePixels, double logicalDpi, double devicePixelRatio)
-    : image_(devicePixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32),
+    : image_(ownImage(devicePixels.expandedTo(QSize(1, 1)))),
       dpi_(logicalDpi),
       dpr_(devicePixelRatio) {
     image_.fill(toQColor(state_.back));
@@ -129,7 +152,7 @@ void QtSurface::resize(QSize devicePixels) {
     devicePixels = devicePixels.expandedTo(QSize(1, 1));
     otherDrawing();
     if (devicePixels == image_.size()) return;
-    takeOver(QImage(devicePixels, QImage::Format_RGB32));
+    takeOver(ownImage(devicePixels));
 }
 
 void QtSurface::drawOn(QImage& target) {
@@ -143,6 +166,7 @@ void QtSurface::drawOn(QImage& target) {
         image_ = std::move(view);
         return;
     }
+    adviseHugePages(view.bits(), static_cast<std::size_t>(view.sizeInBytes()));
     takeOver(std::move(view));
 }
 
@@ -160,7 +184,12 @@ void QtSurface::takeOver(QImage next) {
 
 void QtSurface::keepOwnImage() {
     settleAll();
-    image_ = image_.copy();
+    QImage own = ownImage(image_.size(), image_.format());
+    const auto rowBytes = static_cast<std::size_t>(image_.width()) * 4;
+    for (int y = 0; y < image_.height(); ++y) {
+        std::memcpy(own.scanLine(y), image_.constScanLine(y), rowBytes);
+    }
+    image_ = std::move(own);
 }
 
 QRegion QtSurface::takeDirtyRegion() {
