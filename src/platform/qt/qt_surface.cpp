@@ -307,7 +307,9 @@ void QtSurface::markDirty(const QRect& r, const QLine& path, int reach) {
     auto reached = [&](const QRect& box) {
         return reach < 0 ? r & box : nearSegment(path.p1(), path.p2(), box, reach) & r;
     };
-    std::erase_if(standing_, [&touched](const Standing& s) { return touched(s.ink); });
+    // A text printed again where it stands needs writing only where it was touched.
+    for (Standing& s : standing_)
+        if (touched(s.ink)) s.damage.add(reached(s.ink));
     std::erase_if(standingLines_, [&](StandingLine& s) {
         if (!touched(s.box)) return false;
         if (!s.repairable) return true;
@@ -855,6 +857,10 @@ bool QtSurface::composeText(FontEntry& f, const std::string& utf8, TextEntry& en
         entry.ink |= g->ink.translated(dx, 0);
         pen64 += g->advance64;
     }
+    // In rows from the top, as a text drawn whole has them: a print then passes down the image
+    // once, and one inside a box can start at its first row.
+    std::sort(entry.runs.begin(), entry.runs.end(),
+              [](const Run& a, const Run& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     entry.runs.shrink_to_fit();
     return true;
 }
@@ -981,18 +987,29 @@ std::optional<QRect> QtSurface::printAt(FontEntry& f, const std::string& utf8, Q
         const TextEntry& kept = textFor(f, utf8);
         if (!kept.direct) {
             ink = kept.ink.translated(at);
-            for (const Standing& s : standing_)
-                if (s.text == &kept && s.at == at && s.colour == colour) return ink;
+            const auto stood =
+                std::find_if(standing_.begin(), standing_.end(), [&](const Standing& s) {
+                    return s.text == &kept && s.at == at && s.colour == colour;
+                });
+            if (stood != standing_.end() && stood->damage.empty()) return ink;
             writing(ink);
-            markDirty(drawRuns(kept.runs, x, y, colour, QRect(), hidden));
+            if (stood != standing_.end()) {
+                // Outside what touched it since, every pixel holds what this print writes.
+                const Damage damage = stood->damage;
+                standing_.erase(stood);
+                for (int i = 0; i < damage.count; ++i)
+                    markDirty(drawRuns(kept.runs, x, y, colour, damage.boxes[i], hidden));
+            } else {
+                markDirty(drawRuns(kept.runs, x, y, colour, QRect(), hidden));
+            }
             const QRect stands = ink & image_.rect();
             if (stands.isEmpty()) return ink;
-            // Not all of it was printed: the boxes filled after it hide the rest.
-            if (hidden && std::any_of(hidden->begin(), hidden->end(),
-                                      [&stands](const QRect& h) { return h.intersects(stands); }))
-                return ink;
+            Standing printed{&kept, at, colour, stands};
+            // The boxes filled after it hide what was not printed.
+            if (hidden)
+                for (const QRect& h : *hidden) printed.damage.add(h & stands);
             if (standing_.size() >= kMaxStanding) standing_.erase(standing_.begin());
-            standing_.push_back({&kept, at, colour, stands});
+            standing_.push_back(printed);
             return ink;
         }
     }

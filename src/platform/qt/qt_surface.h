@@ -102,12 +102,43 @@ private:
         QRect ink;            // the box of the runs, from the pen
         bool direct = false;  // too large for runs: drawn by Qt every time
     };
-    // A kept text that stands on the image as printed: no pixel of its ink has changed since.
+    // A few boxes around what touched a standing line or text since it was drawn: the second hand
+    // crosses the other hands at the centre, and the date block cuts one under it, far from there;
+    // the boxes of a rolling digit cut the edge of the text beside it.
+    struct Damage {
+        std::array<QRect, 3> boxes{};
+        int count = 0;
+        bool empty() const { return count == 0; }
+        void add(const QRect& r) {
+            if (r.isEmpty()) return;
+            for (int i = 0; i < count; ++i) {
+                if (boxes[i].intersects(r)) {
+                    boxes[i] |= r;
+                    return;
+                }
+            }
+            if (count < static_cast<int>(boxes.size()))
+                boxes[count++] = r;
+            else
+                boxes[count - 1] |= r;
+        }
+        void remove(const QRect& r) {
+            for (int i = 0; i < count; ++i) {
+                if (boxes[i] == r) {
+                    boxes[i] = boxes[--count];
+                    return;
+                }
+            }
+        }
+    };
+    // A kept text that stands on the image as printed: no pixel of its ink has changed since,
+    // but inside `damage`.
     struct Standing {
         const TextEntry* text;
         QPoint at;
         QRgb colour;
         QRect ink;
+        Damage damage{};
     };
     // One character of a small text: its ink from the pen, and how far it moves the pen, in
     // 64ths of a pixel as Qt lays text out.
@@ -306,34 +337,6 @@ private:
     std::vector<QRect> hidden_;
     static constexpr std::size_t kMaxQueued = 8;
 
-    // A few boxes around what touched a standing line since it was drawn: the second hand
-    // crosses the other hands at the centre, and the date block cuts one under it, far from there.
-    struct LineDamage {
-        std::array<QRect, 3> boxes{};
-        int count = 0;
-        bool empty() const { return count == 0; }
-        void add(const QRect& r) {
-            if (r.isEmpty()) return;
-            for (int i = 0; i < count; ++i) {
-                if (boxes[i].intersects(r)) {
-                    boxes[i] |= r;
-                    return;
-                }
-            }
-            if (count < static_cast<int>(boxes.size()))
-                boxes[count++] = r;
-            else
-                boxes[count - 1] |= r;
-        }
-        void remove(const QRect& r) {
-            for (int i = 0; i < count; ++i) {
-                if (boxes[i] == r) {
-                    boxes[i] = boxes[--count];
-                    return;
-                }
-            }
-        }
-    };
     // A line that stands on the image as drawn: no pixel of the box that its pen can touch has
     // changed since. Lines are drawn without antialiasing in an opaque colour, so drawing it again
     // would write the values that its pixels hold already.
@@ -344,7 +347,7 @@ private:
         QRect box;
         // Drawn from its runs: what touched it since can be mended alone, inside `damage`.
         bool repairable;
-        LineDamage damage;
+        Damage damage;
         bool is(QPoint pa, QPoint pb, int w) const { return a == pa && b == pb && width == w; }
     };
     // The analog dial draws its sixty ticks over themselves every second.
