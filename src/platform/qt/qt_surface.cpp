@@ -526,9 +526,13 @@ QRect QtSurface::fillChanged(QRect r, QRgb value) {
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
     Bounds changed;
-    for (int y = r.top(); y <= r.bottom(); ++y)
+    constexpr int kAhead = 4;  // rows: the start of each is asked for early, as for runs
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        if (y + kAhead <= r.bottom())
+            __builtin_prefetch(bits + (y + kAhead) * stride + r.left() * 4, 1);
         setDiffering(reinterpret_cast<QRgb*>(bits + y * stride), r.left(), r.right() + 1, y, value,
                      changed);
+    }
     return changed.rect();
 }
 
@@ -538,6 +542,7 @@ QRect QtSurface::drawRuns(const std::vector<Run>& runs, int x, int y, QRgb value
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
     const QRect clip = within.isNull() ? image_.rect() : within & image_.rect();
+    if (clip.isEmpty()) return {};
     const int top = clip.top(), bottom = clip.bottom(), left = clip.left(), end = clip.right() + 1;
     const bool inRows = !within.isNull();
     // A line is mended inside a small box, most of the time a few of its rows: start at the first
@@ -559,8 +564,18 @@ QRect QtSurface::drawRuns(const std::vector<Run>& runs, int x, int y, QRgb value
         // A text printed over itself, as the screens do all the time, changes nothing.
         setDiffering(line, a, b, row, value, changed);
     };
+    // Rows lie a stride apart, too far for the processor to foresee the next: the memory of the
+    // run a few ahead is asked for early, so that the misses of several rows overlap.
+    constexpr std::ptrdiff_t kAhead = 8;
+    const auto foreseen = runs.end() - std::min(kAhead, runs.end() - from);
     for (auto it = from; it != runs.end(); ++it) {
         const Run& run = *it;
+        if (it < foreseen) {
+            const Run& next = *(it + kAhead);
+            const int r = std::clamp(y + next.y, top, bottom);
+            const int c = std::clamp(x + next.x, left, end - 1);
+            __builtin_prefetch(bits + r * stride + c * 4, 1);
+        }
         row = y + run.y;
         if (row > bottom && inRows) break;
         if (row < top || row > bottom) continue;
