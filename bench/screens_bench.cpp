@@ -6,11 +6,14 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "app/desk_clock.h"
 #include "calendar/day_arithmetic.h"
+#include "platform/qt/large_blocks.h"
 #include "platform/qt/qt_surface.h"
 
 namespace hoshi {
@@ -314,12 +317,26 @@ BENCHMARK(firstPrintOfAText)
     ->Arg(380)
     ->Unit(benchmark::kMicrosecond);
 
-// What one pass over the pixels that a midnight roll step changes costs on this machine: the
-// floor under that step, which writes each of them several times. The arguments are the image's
-// size; the pass fills the top half of it, as much as a step at midnight shows.
+// An image of `width` x `height` on the memory that the surface's own image lies on.
+struct ImageMemory {
+    ImageMemory(int width, int height)
+        : bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4),
+          pixels(allocateImageMemory(bytes)),
+          image(static_cast<uchar*>(pixels), width, height, qsizetype{width} * 4,
+                QImage::Format_RGB32) {}
+    ~ImageMemory() { freeImageMemory(pixels, bytes); }
+    ImageMemory(const ImageMemory&) = delete;
+    ImageMemory& operator=(const ImageMemory&) = delete;
+    std::size_t bytes;
+    void* pixels;
+    QImage image;
+};
+
+// What one pass over half the image costs on this machine, in one block of rows: as many pixels
+// as a step at midnight shows. The arguments are the image's size.
 void onePassOverHalfTheImage(benchmark::State& state) {
-    QImage image(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                 QImage::Format_RGB32);
+    ImageMemory memory(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    QImage& image = memory.image;
     image.fill(Qt::black);
     QRgb value = 0xFF000000;
     for (auto _ : state) {
@@ -333,6 +350,77 @@ void onePassOverHalfTheImage(benchmark::State& state) {
     state.counters["px"] = static_cast<double>(image.width()) * (image.height() / 2);
 }
 BENCHMARK(onePassOverHalfTheImage)->Apply(sizeArgs)->Unit(benchmark::kMicrosecond);
+
+// The least that a step of the midnight roll can cost on this machine: the pixels that each of
+// its five steps changes, found by comparing the image before and after the step, written alone
+// run by run on an image on the same memory. Any way of drawing the step writes at least these;
+// the roll itself also reads what it leaves as it was, as it prints each text twice a step and
+// fills boxes over them. Time is per roll; the slowest step is reported as for the roll.
+void changesOfAMidnightStepAlone(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Screen s(w, h);
+    const LocalTime before{2009, 9, 22, 23, 59, 59, 3};
+    const LocalTime after{2009, 9, 23, 0, 0, 0, 4};
+    s.clock.t = before;
+    if (!s.tickUntil(12) || !s.tickUntil(11)) state.SkipWithError("the roll did not start");
+    s.desk.onTimer();
+    struct Span {
+        int y, x0, x1;
+    };
+    std::array<std::vector<Span>, 5> changes;
+    double changed = 0;
+    // Two rolls to print each text once, then the one whose changes are taken.
+    for (int roll = 0; roll < 3; ++roll) {
+        s.clock.t = roll % 2 == 0 ? after : before;
+        s.desk.digital().watchSecond();
+        for (auto& spans : changes) {
+            const QImage was = s.surface.image().copy();
+            s.desk.digital().rollStep();
+            if (roll < 2) continue;
+            const QImage& now = s.surface.image();
+            for (int y = 0; y < h; ++y) {
+                const auto* a = reinterpret_cast<const QRgb*>(was.constScanLine(y));
+                const auto* b = reinterpret_cast<const QRgb*>(now.constScanLine(y));
+                for (int x = 0; x < w;) {
+                    if (a[x] == b[x]) {
+                        ++x;
+                        continue;
+                    }
+                    const int x0 = x;
+                    while (x < w && a[x] != b[x]) ++x;
+                    spans.push_back({y, x0, x});
+                    changed += x - x0;
+                }
+            }
+        }
+    }
+    ImageMemory memory(w, h);
+    QImage& image = memory.image;
+    image.fill(Qt::black);
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    QRgb value = 0xFF000000;
+    double slowest = 0;
+    int rolls = 0;
+    for (auto _ : state) {
+        ++rolls;
+        for (const auto& spans : changes) {
+            ++value;
+            const auto t0 = std::chrono::steady_clock::now();
+            for (const Span& sp : spans) {
+                auto* row = reinterpret_cast<QRgb*>(bits + sp.y * stride);
+                std::fill(row + sp.x0, row + sp.x1, value);
+            }
+            benchmark::DoNotOptimize(bits);
+            const std::chrono::duration<double, std::micro> took =
+                std::chrono::steady_clock::now() - t0;
+            if (rolls > 2) slowest = std::max(slowest, took.count());
+        }
+    }
+    state.counters["changed_px"] = changed / 5;
+    state.counters["slowest_tick_us"] = slowest;
+}
+BENCHMARK(changesOfAMidnightStepAlone)->Apply(sizeArgs)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace hoshi
