@@ -307,9 +307,13 @@ void QtSurface::markDirty(const QRect& r, const QLine& path, int reach) {
     auto reached = [&](const QRect& box) {
         return reach < 0 ? r & box : nearSegment(path.p1(), path.p2(), box, reach) & r;
     };
-    // A text printed again where it stands needs writing only where it was touched.
-    for (Standing& s : standing_)
-        if (touched(s.ink)) s.damage.add(reached(s.ink));
+    // A text printed again where it stands needs writing only where it was touched; one touched
+    // all over is as good as gone.
+    std::erase_if(standing_, [&](Standing& s) {
+        if (!touched(s.ink)) return false;
+        s.damage.add(reached(s.ink));
+        return s.damage.covers(s.ink);
+    });
     std::erase_if(standingLines_, [&](StandingLine& s) {
         if (!touched(s.box)) return false;
         if (!s.repairable) return true;
@@ -1006,7 +1010,11 @@ std::optional<QRect> QtSurface::printAt(FontEntry& f, const std::string& utf8, Q
                 std::find_if(standing_.begin(), standing_.end(), [&](const Standing& s) {
                     return s.text == &kept && s.at == at && s.colour == colour;
                 });
-            if (stood != standing_.end() && stood->damage.empty()) return ink;
+            if (stood != standing_.end() && stood->damage.empty()) {
+                // Printed again: the last of them to make way for another.
+                std::rotate(stood, stood + 1, standing_.end());
+                return ink;
+            }
             writing(ink);
             if (stood != standing_.end()) {
                 // Outside what touched it since, every pixel holds what this print writes.
@@ -1023,7 +1031,14 @@ std::optional<QRect> QtSurface::printAt(FontEntry& f, const std::string& utf8, Q
             // The boxes filled after it hide what was not printed.
             if (hidden)
                 for (const QRect& h : *hidden) printed.damage.add(h & stands);
-            if (standing_.size() >= kMaxStanding) standing_.erase(standing_.begin());
+            if (standing_.size() >= kMaxStanding) {
+                // The rolling texts leave many behind that something has touched since: those
+                // make way first, the longest unprinted of them.
+                const auto touchedSince =
+                    std::find_if(standing_.begin(), standing_.end(),
+                                 [](const Standing& s) { return !s.damage.empty(); });
+                standing_.erase(touchedSince != standing_.end() ? touchedSince : standing_.begin());
+            }
             standing_.push_back(printed);
             return ink;
         }

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QSize>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -109,6 +110,10 @@ private:
         std::array<QRect, 3> boxes{};
         int count = 0;
         bool empty() const { return count == 0; }
+        bool covers(const QRect& r) const {
+            return std::any_of(boxes.begin(), boxes.begin() + count,
+                               [&r](const QRect& b) { return b.contains(r); });
+        }
         void add(const QRect& r) {
             if (r.isEmpty()) return;
             for (int i = 0; i < count; ++i) {
