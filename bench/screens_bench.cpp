@@ -208,6 +208,26 @@ void digitalQuietTick(benchmark::State& state) {
 }
 BENCHMARK(digitalQuietTick)->Apply(sizeArgs);
 
+// The digital clock through a minute, tick by tick as its timer gives them, with the clock moving
+// on by each tick's interval: every roll, reprint and quiet tick in the order they come, so that
+// what one leaves behind for the next is counted too. Time is per minute of the clock.
+void digitalMinute(benchmark::State& state) {
+    Screen s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    int ms = 0;
+    double shown = 0, ticks = 0;
+    for (auto _ : state) {
+        for (int elapsed = 0; elapsed < 60000; elapsed += s.timer.interval()) {
+            s.desk.onTimer();
+            shown += s.shownPixels();
+            ++ticks;
+            for (ms += s.timer.interval(); ms >= 1000; ms -= 1000) s.clock.nextSecond();
+        }
+    }
+    reportShown(state, shown, ticks);
+    state.counters["ticks"] = ticks / static_cast<double>(state.iterations());
+}
+BENCHMARK(digitalMinute)->Apply(sizeArgs)->Unit(benchmark::kMillisecond);
+
 // A tick of the analog clock in which the second has moved on: three hands, the dial and the
 // date block.
 void analogSecond(benchmark::State& state) {
