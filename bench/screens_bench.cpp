@@ -130,6 +130,18 @@ void reportShown(benchmark::State& state, double pixels, double ticks) {
     state.counters["shown_px"] = ticks > 0 ? pixels / ticks : 0;
 }
 
+// The last second of a day and the first of the next, between which everything rolls.
+constexpr LocalTime kBeforeMidnight{2009, 9, 22, 23, 59, 59, 3};
+constexpr LocalTime kMidnight{2009, 9, 23, 0, 0, 0, 4};
+
+// Through the first roll of every item and the reprint after it, into the quiet idle mode, from
+// the clock's present moment; false when the roll did not come.
+bool intoQuietIdle(Screen& s) {
+    if (!s.tickUntil(12) || !s.tickUntil(11)) return false;
+    s.desk.onTimer();
+    return true;
+}
+
 // The five roll ticks of the digital clock (mode 12) after a change of the second, and the idle
 // tick that starts them, with the clock going back and forth between two moments so that every
 // roll draws what a real one draws. The third argument says what rolls: 0 the second alone, 1
@@ -138,14 +150,10 @@ void reportShown(benchmark::State& state, double pixels, double ticks) {
 void digitalRoll(benchmark::State& state) {
     Screen s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const bool midnight = state.range(2) != 0;
-    const LocalTime before =
-        midnight ? LocalTime{2009, 9, 22, 23, 59, 59, 3} : LocalTime{2009, 9, 22, 12, 34, 56, 3};
-    const LocalTime after =
-        midnight ? LocalTime{2009, 9, 23, 0, 0, 0, 4} : LocalTime{2009, 9, 22, 12, 34, 57, 3};
+    const LocalTime before = midnight ? kBeforeMidnight : LocalTime{2009, 9, 22, 12, 34, 56, 3};
+    const LocalTime after = midnight ? kMidnight : LocalTime{2009, 9, 22, 12, 34, 57, 3};
     s.clock.t = before;
-    // Through the first roll of every item and the reprint after it, into the quiet idle mode.
-    if (!s.tickUntil(12) || !s.tickUntil(11)) state.SkipWithError("the roll did not start");
-    s.desk.onTimer();
+    if (!intoQuietIdle(s)) state.SkipWithError("the roll did not start");
     s.shownPixels();
     double shown = 0, slowest = 0;
     bool forth = true;
@@ -379,11 +387,8 @@ BENCHMARK(onePassOverHalfTheImage)->Apply(sizeArgs)->Unit(benchmark::kMicrosecon
 void changesOfAMidnightStepAlone(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     Screen s(w, h);
-    const LocalTime before{2009, 9, 22, 23, 59, 59, 3};
-    const LocalTime after{2009, 9, 23, 0, 0, 0, 4};
-    s.clock.t = before;
-    if (!s.tickUntil(12) || !s.tickUntil(11)) state.SkipWithError("the roll did not start");
-    s.desk.onTimer();
+    s.clock.t = kBeforeMidnight;
+    if (!intoQuietIdle(s)) state.SkipWithError("the roll did not start");
     struct Span {
         int y, x0, x1;
     };
@@ -391,7 +396,7 @@ void changesOfAMidnightStepAlone(benchmark::State& state) {
     double changed = 0;
     // Two rolls to print each text once, then the one whose changes are taken.
     for (int roll = 0; roll < 3; ++roll) {
-        s.clock.t = roll % 2 == 0 ? after : before;
+        s.clock.t = roll % 2 == 0 ? kMidnight : kBeforeMidnight;
         s.desk.digital().watchSecond();
         for (auto& spans : changes) {
             const QImage was = s.surface.image().copy();

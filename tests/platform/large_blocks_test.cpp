@@ -42,17 +42,32 @@ TEST(LargeBlocks, ABlockFreedDoesNotBringTheNextOntoTheHeap) {
 #endif
 }
 
+// The kilobytes that `field` (such as "Rss:") gives for the first mapping of this process whose
+// line in /proc/self/smaps `mapping` accepts, or -1 when none does.
+template <typename Accepts>
+long mappingKb(Accepts mapping, const std::string& field) {
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        std::uintptr_t from = 0, to = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (range >> std::hex >> from >> dash >> to && dash == '-') {
+            inside = mapping(line, from, to);
+            continue;
+        }
+        if (inside && line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
+    }
+    return -1;
+}
+
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 // The resident kilobytes of the heap that the main thread allocates from.
 long heapResidentKb() {
-    std::ifstream smaps("/proc/self/smaps");
-    std::string line;
-    bool inHeap = false;
-    while (std::getline(smaps, line)) {
-        if (line.find(" [heap]") != std::string::npos) inHeap = true;
-        if (inHeap && line.rfind("Rss:", 0) == 0) return std::stol(line.substr(4));
-    }
-    return -1;
+    return mappingKb([](const std::string& line, std::uintptr_t,
+                        std::uintptr_t) { return line.find(" [heap]") != std::string::npos; },
+                     "Rss:");
 }
 #endif
 
@@ -94,20 +109,9 @@ bool hugePagesOffered() {
 // The kilobytes of huge pages in the mapping that holds `p`, or -1 when none holds it.
 long hugePagesKbAt(const void* p) {
     const auto at = reinterpret_cast<std::uintptr_t>(p);
-    std::ifstream smaps("/proc/self/smaps");
-    std::string line;
-    bool inside = false;
-    while (std::getline(smaps, line)) {
-        std::uintptr_t from = 0, to = 0;
-        char dash = 0;
-        std::istringstream range(line);
-        if (range >> std::hex >> from >> dash >> to && dash == '-') {
-            inside = from <= at && at < to;
-            continue;
-        }
-        if (inside && line.rfind("AnonHugePages:", 0) == 0) return std::stol(line.substr(14));
-    }
-    return -1;
+    return mappingKb([at](const std::string&, std::uintptr_t from,
+                          std::uintptr_t to) { return from <= at && at < to; },
+                     "AnonHugePages:");
 }
 
 TEST(LargeBlocks, ImageMemoryLiesOnHugePagesWhereTheSystemOffersThem) {
