@@ -55,7 +55,12 @@ void DigitalClock::watchSecond() {
         item(i).text = momentText(i, now, ctx_.app.calendarRules());
     }
 
-    if (item(5).text != item(5).previous) {
+    // A new second is what rolls the texts; a clock set by whole minutes or days can change the
+    // others while the second stays, and those changes must roll too, or the old text would stay
+    // on the screen under the new one.
+    bool anyChanged = false;
+    for (int i = 0; i <= 9; ++i) anyChanged = anyChanged || item(i).text != item(i).previous;
+    if (anyChanged) {
         for (int i = 0; i <= 9; ++i) {
             Item& it = item(i);
             it.changed = it.text != it.previous;

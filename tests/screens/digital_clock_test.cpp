@@ -384,6 +384,53 @@ TEST(DigitalClock, ResizeDuringARollGoesOnAtTheNewPlaces) {
     EXPECT_EQ(rig.desk.mode(), 11);
 }
 
+TEST(DigitalClock, TextsChangedWhileTheSecondStaysRollToo) {
+    // The clock set back an hour across midnight, and then on a day: the second is the same at
+    // the next tick, the hour, day and weekday are not.
+    struct Jump {
+        Moment to;
+        std::vector<int> changed;
+    };
+    const std::vector<Jump> jumps = {
+        {{2026, 12, 20, 23, 39, 10}, {2, 3, 7, 8, 9}},
+        {{2026, 12, 21, 23, 39, 10}, {2, 7}},
+    };
+    Rig rig;
+    start(rig, {2026, 12, 21, 0, 39, 10});
+    rig.tick();
+    settle(rig);
+    for (const Jump& jump : jumps) {
+        SCOPED_TRACE(std::to_string(jump.to.day) + " " + std::to_string(jump.to.hour));
+        std::array<std::string, 10> shown;
+        for (int i = 0; i < 10; ++i) shown[i] = rig.desk.digital().item(i).text;
+        rig.clock.set(jump.to.year, jump.to.month, jump.to.day, jump.to.hour, jump.to.minute,
+                      jump.to.second);
+        rig.tick();
+        ASSERT_EQ(rig.desk.mode(), 12);
+        std::vector<int> changed;
+        for (int i = 0; i < 10; ++i)
+            if (rig.desk.digital().item(i).changed) changed.push_back(i);
+        EXPECT_EQ(changed, jump.changed);
+
+        // Each changed text rolls out as the text that was on the screen and in as the new one.
+        rig.surface.reset();
+        rig.tick();
+        const auto drawn = describe(rig);
+        for (int i : jump.changed) {
+            EXPECT_EQ(rig.desk.digital().item(i).previous, shown[i]) << i;
+            EXPECT_NE(std::find(drawn.begin(), drawn.end(), "old " + std::to_string(i)),
+                      drawn.end())
+                << i << "\n"
+                << joined(drawn);
+            EXPECT_NE(std::find(drawn.begin(), drawn.end(), "new " + std::to_string(i)),
+                      drawn.end())
+                << i << "\n"
+                << joined(drawn);
+        }
+        settle(rig);
+    }
+}
+
 // A clock that passes midnight right after it is first read.
 class MidnightClock : public Clock {
 public:
