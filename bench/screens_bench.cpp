@@ -142,11 +142,36 @@ bool intoQuietIdle(Screen& s) {
     return true;
 }
 
+// The times of the five steps of the rolls after the first two (which print each text for the
+// first time). The slowest of all is what a shared machine's worst moment adds to the slowest
+// step; the median of each step over the rolls, the slowest of the five, is what the step itself
+// costs.
+class StepTimes {
+public:
+    void add(int roll, int step, std::chrono::duration<double, std::micro> took) {
+        if (roll > 2) times_.at(static_cast<std::size_t>(step)).push_back(took.count());
+    }
+    void report(benchmark::State& state) {
+        double slowest = 0, slowestMedian = 0;
+        for (auto& t : times_) {
+            if (t.empty()) continue;
+            slowest = std::max(slowest, *std::max_element(t.begin(), t.end()));
+            auto mid = t.begin() + static_cast<std::ptrdiff_t>(t.size() / 2);
+            std::nth_element(t.begin(), mid, t.end());
+            slowestMedian = std::max(slowestMedian, *mid);
+        }
+        state.counters["slowest_tick_us"] = slowest;
+        state.counters["slowest_step_median_us"] = slowestMedian;
+    }
+
+private:
+    std::array<std::vector<double>, 5> times_;
+};
+
 // The five roll ticks of the digital clock (mode 12) after a change of the second, and the idle
 // tick that starts them, with the clock going back and forth between two moments so that every
 // roll draws what a real one draws. The third argument says what rolls: 0 the second alone, 1
-// everything that changes at midnight. Time is per roll; the slowest tick after the first two
-// rolls (which print each text for the first time) is reported as well.
+// everything that changes at midnight. Time is per roll; the slowest step is reported as well.
 void digitalRoll(benchmark::State& state) {
     Screen s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const bool midnight = state.range(2) != 0;
@@ -155,7 +180,8 @@ void digitalRoll(benchmark::State& state) {
     s.clock.t = before;
     if (!intoQuietIdle(s)) state.SkipWithError("the roll did not start");
     s.shownPixels();
-    double shown = 0, slowest = 0;
+    double shown = 0;
+    StepTimes steps;
     bool forth = true;
     int rolls = 0;
     for (auto _ : state) {
@@ -166,15 +192,13 @@ void digitalRoll(benchmark::State& state) {
         for (int step = 0; step < 5; ++step) {
             const auto t0 = std::chrono::steady_clock::now();
             s.desk.digital().rollStep();
-            const std::chrono::duration<double, std::micro> took =
-                std::chrono::steady_clock::now() - t0;
-            if (rolls > 2) slowest = std::max(slowest, took.count());
+            steps.add(rolls, step, std::chrono::steady_clock::now() - t0);
             shown += s.shownPixels();
         }
     }
     if (s.desk.mode() != 11) state.SkipWithError("the roll did not end after five ticks");
     reportShown(state, shown, 5.0 * static_cast<double>(state.iterations()));
-    state.counters["slowest_tick_us"] = slowest;
+    steps.report(state);
 }
 BENCHMARK(digitalRoll)
     ->ArgNames({"w", "h", "midnight"})
@@ -425,11 +449,12 @@ void changesOfAMidnightStepAlone(benchmark::State& state) {
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     QRgb value = 0xFF000000;
-    double slowest = 0;
+    StepTimes steps;
     int rolls = 0;
     for (auto _ : state) {
         ++rolls;
-        for (const auto& spans : changes) {
+        for (int step = 0; step < 5; ++step) {
+            const auto& spans = changes.at(static_cast<std::size_t>(step));
             ++value;
             const auto t0 = std::chrono::steady_clock::now();
             for (const Span& sp : spans) {
@@ -437,13 +462,11 @@ void changesOfAMidnightStepAlone(benchmark::State& state) {
                 std::fill(row + sp.x0, row + sp.x1, value);
             }
             benchmark::DoNotOptimize(bits);
-            const std::chrono::duration<double, std::micro> took =
-                std::chrono::steady_clock::now() - t0;
-            if (rolls > 2) slowest = std::max(slowest, took.count());
+            steps.add(rolls, step, std::chrono::steady_clock::now() - t0);
         }
     }
     state.counters["changed_px"] = changed / 5;
-    state.counters["slowest_tick_us"] = slowest;
+    steps.report(state);
 }
 BENCHMARK(changesOfAMidnightStepAlone)->Apply(sizeArgs)->Unit(benchmark::kMicrosecond);
 
