@@ -348,11 +348,21 @@ case_cmdline_qt_options() {
 
 # ---- the clock -------------------------------------------------------------------------------
 
+# Sleeps until 0.15 s past the next second of the wall clock: a jump then comes during the
+# second's roll, and the next tick that reads the texts falls in the same second as the jump.
+_just_past_a_second() {
+    sleep "$(awk -v ns="$(date +%N)" 'BEGIN { d = 1.15 - ns / 1e9; if (d > 1) d -= 1; printf "%.3f", d }')"
+}
+
 case_clock_jumps() {
     [ -n "$E2E_FAKETIME_LIB" ] || skip "libfaketime is not available"
     case_env
-    local rc="$CASE_DIR/faketime.rc" hour day
-    echo "+0" >"$rc"
+    local rc="$CASE_DIR/faketime.rc" hour day now base
+    # Half a minute past today's midnight, whatever the hour of the run: going back an hour then
+    # crosses midnight, so the day changes at both jumps while the minute and the second stay.
+    now=$(date +%H:%M:%S)
+    base=$((30 - 10#${now:0:2} * 3600 - 10#${now:3:2} * 60 - 10#${now:6:2}))
+    printf '%+d\n' "$base" >"$rc"
     # The wall clock jumps; the timers' monotonic clock does not, as on a real machine.
     APP_PREFIX=(env LD_PRELOAD="$E2E_FAKETIME_LIB" FAKETIME_TIMESTAMP_FILE="$rc" FAKETIME_NO_CACHE=1
         FAKETIME_DONT_FAKE_MONOTONIC=1 DONT_FAKE_MONOTONIC=1)
@@ -361,12 +371,14 @@ case_clock_jumps() {
     wait_digits || fail "the digital clock was not drawn"
     sleep 0.6
     hour=$(area_sum "$(shot)" $AREA_HOUR)
-    echo "-1h" >"$rc"
+    _just_past_a_second
+    printf '%+d\n' $((base - 3600)) >"$rc"
     poll 5 _area_differs_from "$hour" $AREA_HOUR ||
         fail "the hour did not change when the clock went back an hour"
     until_area_changes 3 $AREA_SECOND || fail "the seconds stopped after the clock went back"
     day=$(area_sum "$(shot)" $AREA_DAY)
-    echo "+23h" >"$rc"
+    _just_past_a_second
+    printf '%+d\n' $((base + 23 * 3600)) >"$rc"
     poll 5 _area_differs_from "$day" $AREA_DAY ||
         fail "the day did not change when the clock went forward a day"
     until_area_changes 3 $AREA_SECOND || fail "the seconds stopped after the clock went forward"
