@@ -13,7 +13,7 @@ namespace hoshi {
 class DigitalClock {
 public:
     static constexpr std::uint8_t kLabelsMode = 10;  // print the labels, then watch
-    static constexpr std::uint8_t kWatchMode = 11;   // watch for a new second
+    static constexpr std::uint8_t kWatchMode = 11;   // watch for changed texts: a new second
     static constexpr std::uint8_t kRollMode = 12;    // one step of the roll per tick
 
     // Item i shows moment text i: year, month, day, hour, minute, second, era year, weekday,
