@@ -50,16 +50,17 @@ void DigitalClock::watchSecond() {
     // One reading of the clock for all ten texts, so that a second boundary between two items
     // cannot pair, say, the old day with the new hour.
     const LocalTime now = ctx_.clock.now();
-    for (int i = 0; i <= 9; ++i) {
-        item(i).previous = item(i).text;
-        item(i).text = momentText(i, now, ctx_.app.calendarRules());
-    }
-
     // A new second is what rolls the texts; a clock set by whole minutes or days can change the
     // others while the second stays, and those changes must roll too, or the old text would stay
     // on the screen under the new one.
     bool anyChanged = false;
-    for (int i = 0; i <= 9; ++i) anyChanged = anyChanged || item(i).text != item(i).previous;
+    for (int i = 0; i <= 9; ++i) {
+        Item& it = item(i);
+        it.previous = it.text;
+        it.text = momentText(i, now, ctx_.app.calendarRules());
+        anyChanged = anyChanged || it.text != it.previous;
+    }
+
     if (anyChanged) {
         for (int i = 0; i <= 9; ++i) {
             Item& it = item(i);
