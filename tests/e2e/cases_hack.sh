@@ -5,7 +5,7 @@
 # (Areas are "x y w h" texts split into four words on purpose.)
 
 E2E_CASES+=(hack_window_id hack_two_hosts hack_locker_window hack_root hack_bad_ids hack_install
-    hack_xscreensaver)
+    hack_xscreensaver hack_xsecurelock)
 
 # A stored background that no palette pair has, 0x008000, so that the host shows the settings.
 HACK_BACK=32768
@@ -350,4 +350,53 @@ _forked_clock() {
     pid=$(sed -n 's/.* forked ".*hoshikaze --root --screen calendar" in pid \([0-9]*\) on window .*/\1/p' \
         "$2" | sed -n "$1p")
     [ -n "$pid" ] && printf '%s\n' "$pid"
+}
+
+# The other locker: xsecurelock runs its saver module once per monitor, as "SAVER -root" with the
+# monitor's window in XSCREENSAVER_WINDOW. Both ways the README gives of choosing the clock are
+# run: the binary as the module, and xsecurelock's module that runs the line of ~/.xscreensaver.
+case_hack_xsecurelock() {
+    if ! command -v xsecurelock >/dev/null; then
+        bash "$E2E_REPO/scripts/deps.sh" xsecurelock >&2 || skip "xsecurelock could not be installed"
+    fi
+    command -v xrdb >/dev/null || bash "$E2E_REPO/scripts/deps.sh" x11-xserver-utils >&2 ||
+        skip "xrdb could not be installed"
+    case_env
+    write_ini "[F1]\nBackColor=$HACK_BACK\n"
+    local before
+    before=$(config_state)
+    # The clock is the second line of the list: the first names a hack that is not in the folder,
+    # and still counts for "selected".
+    printf '%s\n' 'mode: one' 'selected: 1' 'programs: - "Nothing" nosuch-hack -root \n\' \
+        "  \"$E2E_TITLE\" $(basename "$E2E_BIN") --root --screen analog \\n" >"$HOME/.xscreensaver"
+    local way
+    for way in binary xscreensaver; do
+        if [ "$way" = binary ]; then
+            XSECURELOCK_SAVER=$E2E_BIN xsecurelock >"$CASE_DIR/xsecurelock.log" 2>&1 &
+        else
+            XSECURELOCK_SAVER=saver_xscreensaver XSECURELOCK_XSCREENSAVER_PATH=$(dirname "$E2E_BIN") \
+                xsecurelock >"$CASE_DIR/xsecurelock.log" 2>&1 &
+        fi
+        local locker=$!
+        case_owns "$locker"
+        until_colour_count 15 1000000 0 0 "$E2E_SCREEN_W" "$E2E_SCREEN_H" "$HACK_BACK_RGB" ||
+            fail "$way: the locked screen does not show the clock (${LAST_COUNT} px): $(tail -n 5 "$CASE_DIR/xsecurelock.log")"
+        local clock args window
+        clock=$(ps -eo pid=,args= | awk -v b="$E2E_BIN" '$2 == b { print $1; exit }')
+        [ -n "$clock" ] || fail "$way: no clock among the processes"
+        args=$(tr '\0' ' ' <"/proc/$clock/cmdline")
+        window=$(tr '\0' '\n' <"/proc/$clock/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+        e2e_log "$way: $args, XSCREENSAVER_WINDOW=$window"
+        [ -n "$window" ] || fail "$way: xsecurelock set no XSCREENSAVER_WINDOW"
+        if [ "$way" = binary ]; then
+            [ "$args" = "$E2E_BIN -root " ] || fail "$way: the clock was started as $args"
+        else
+            [ "$args" = "$E2E_BIN --root --screen analog " ] || fail "$way: the clock was started as $args"
+        fi
+        kill -TERM "$locker"
+        wait_exit 5 "$locker" || fail "$way: xsecurelock did not end"
+        poll 5 _ended "$clock" || fail "$way: the clock outlived the locker"
+        e2e_log "$way: $(cat "$CASE_DIR/xsecurelock.log")"
+    done
+    [ "$(config_state)" = "$before" ] || fail "the settings folder changed"
 }
