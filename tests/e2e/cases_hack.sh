@@ -367,6 +367,7 @@ case_hack_xsecurelock() {
     before=$(config_state)
     # The clock is the second line of the list: the first names a hack that is not in the folder,
     # and still counts for "selected".
+    # shellcheck disable=SC1003 # (the backslash ends the line inside the resource, as it should)
     printf '%s\n' 'mode: one' 'selected: 1' 'programs: - "Nothing" nosuch-hack -root \n\' \
         "  \"$E2E_TITLE\" $(basename "$E2E_BIN") --root --screen analog \\n" >"$HOME/.xscreensaver"
     local way
