@@ -64,7 +64,7 @@ std::unique_ptr<QGuiApplication> startGui(int& argc, char** argv) {
     // that would have seen it.
     for (const HeldMessage& m : messages) {
         const QMessageLogContext context(nullptr, 0, nullptr, m.category.constData());
-        previous(m.type, context, m.text);
+        if (previous != nullptr) previous(m.type, context, m.text);
     }
     return app;
 }
