@@ -5,7 +5,7 @@
 # (Areas are "x y w h" texts split into four words on purpose.)
 
 E2E_CASES+=(hack_window_id hack_two_hosts hack_locker_window hack_root hack_bad_ids hack_install
-    hack_xscreensaver hack_xsecurelock)
+    hack_xscreensaver hack_xsecurelock desk_sigterm)
 
 # A stored background that no palette pair has, 0x008000, so that the host shows the settings.
 HACK_BACK=32768
@@ -400,4 +400,22 @@ case_hack_xsecurelock() {
         e2e_log "$way: $(cat "$CASE_DIR/xsecurelock.log")"
     done
     [ "$(config_state)" = "$before" ] || fail "the settings folder changed"
+}
+
+# The contrast: the desk clock is no hack. SIGTERM closes its window the normal way, Unload stores
+# the window group, and the program exits with 0.
+case_desk_sigterm() {
+    case_env
+    # A state that the maximised start does not have, so that only Unload writes the 2 below.
+    write_ini "[F1]\nWindowState=0\n"
+    app_start
+    wait_window 15 || fail "no window"
+    local ini
+    ini=$(ini_file)
+    sleep 0.5
+    grep -qx 'WindowState=0' "$ini" || fail "the window state was stored before the end: $(cat "$ini")"
+    hack_term "$APP_PID" TERM
+    e2e_log "the desk clock: status $HACK_RC $HACK_MS ms after SIGTERM"
+    [ "$HACK_RC" -eq 0 ] || fail "exit status $HACK_RC after SIGTERM, not 0"
+    grep -qx 'WindowState=2' "$ini" || fail "Unload did not store the window group: $(cat "$ini" 2>&1)"
 }
