@@ -87,6 +87,7 @@ case_cli_no_display() {
 -|/c
 -|--root
 DISPLAY=$CASE_DIR/nosuch:0|
+DISPLAY=$CASE_DIR/nosuch:0|--root
 WAYLAND_DISPLAY=nosuch|/s
 QT_QPA_PLATFORM=wayland|
 QT_QPA_PLATFORM=xcb|
