@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# libqt6svg6 draws the packaged icon that the built-in one is compared with.
+# libqt6svg6 draws the PNG icons of the build and the packaged icon that the built-in one is
+# compared with.
 bash scripts/deps.sh g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic libgtest-dev \
   libgmock-dev libbenchmark-dev libqt6svg6
 

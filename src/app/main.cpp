@@ -1,6 +1,7 @@
 // Main: one copy at a time, the options and the command line decide, then the clock window runs
 // until it is unloaded.
 #include <QGuiApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/launch.h"
 #include "platform/qt/clock_window.h"
 #include "platform/qt/desktop_identity.h"
+#include "platform/qt/gui_start.h"
 #include "platform/qt/hack_run.h"
 #include "platform/qt/large_blocks.h"
 #include "platform/qt/qt_clock.h"
@@ -27,6 +29,15 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
 
+    // --help and --version answer on stdout before anything else: no display, lock or settings.
+    if (const hoshi::TextRequest asked = hoshi::textRequest(rawArgs);
+        asked != hoshi::TextRequest::kNone) {
+        const std::string text = asked == hoshi::TextRequest::kHelp
+                                     ? hoshi::usageText()
+                                     : hoshi::versionText(HOSHI_VERSION);
+        return std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
+    }
+
     // A screen locker's display hack takes a path of its own: no lock, no box, nothing written.
     const hoshi::HackRequest hack =
         hoshi::parseHackRequest(rawArgs, std::getenv("XSCREENSAVER_WINDOW"));
@@ -38,7 +49,7 @@ int main(int argc, char** argv) {
     hoshi::QtInstanceLock lock;
     if (!lock.acquire()) return 0;
     // No widgets: the window and the one message box are drawn on plain windows.
-    QGuiApplication qtApp(qtArgc, qtArgv);
+    const auto qtApp = hoshi::startGui(qtArgc, qtArgv);
     hoshi::applyDesktopIdentity();
 
     hoshi::AppState app;
@@ -61,7 +72,7 @@ int main(int argc, char** argv) {
     desk.onLoad();
     if (window.unloadDone()) return 0;
     window.showAsRequested();
-    const int rc = qtApp.exec();
+    const int rc = QGuiApplication::exec();
     window.finish();
     return rc;
 }

@@ -43,5 +43,34 @@ TEST(CommandLine, EveryArgumentAsTypedJoinedByOneBlank) {
     }
 }
 
+// Only the exact words ask for a text; near misses keep their meaning for the clock, where the
+// screensaver switches and the message box read them.
+TEST(CommandLine, HelpAndVersionAreExactWordsAndTheFirstOneCounts) {
+    struct Row {
+        std::vector<std::string> args;
+        TextRequest want;
+    } rows[] = {
+        {{}, TextRequest::kNone},
+        {{"--help"}, TextRequest::kHelp},
+        {{"-h"}, TextRequest::kHelp},
+        {{"--version"}, TextRequest::kVersion},
+        {{"/c", "--help"}, TextRequest::kHelp},
+        {{"--root", "--window-id", "12", "--version"}, TextRequest::kVersion},
+        {{"--version", "-h"}, TextRequest::kVersion},
+        {{"-h", "--version"}, TextRequest::kHelp},
+        {{"-help"}, TextRequest::kNone},
+        {{"--Help"}, TextRequest::kNone},
+        {{"--help=all"}, TextRequest::kNone},
+        {{"/h"}, TextRequest::kNone},
+        {{"-V"}, TextRequest::kNone},
+        {{"/s --help"}, TextRequest::kNone},  // one argument with a blank inside
+        {{"/?"}, TextRequest::kNone},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(argumentText(row.args));
+        EXPECT_EQ(textRequest(row.args), row.want);
+    }
+}
+
 }  // namespace
 }  // namespace hoshi

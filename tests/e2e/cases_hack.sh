@@ -5,7 +5,7 @@
 # (Areas are "x y w h" texts split into four words on purpose.)
 
 E2E_CASES+=(hack_window_id hack_two_hosts hack_locker_window hack_root hack_bad_ids hack_install
-    hack_xscreensaver)
+    hack_xscreensaver hack_xsecurelock desk_sigterm)
 
 # A stored background that no palette pair has, 0x008000, so that the host shows the settings.
 HACK_BACK=32768
@@ -66,24 +66,27 @@ ink_width() {
         2>/dev/null | cut -dx -f1
 }
 
-# hack_term PID: SIGTERM, then the time in milliseconds until the process had ended (HACK_MS)
-# and its exit status (HACK_RC).
+# hack_term PID [SIGNAL]: sends the signal (TERM unless named), then the time in milliseconds
+# until the process had ended (HACK_MS) and the status the shell saw (HACK_RC).
 hack_term() {
     local t0 t1
     t0=${EPOCHREALTIME/./}
-    kill -TERM "$1"
+    kill -"${2:-TERM}" "$1"
     HACK_RC=0
     wait "$1" || HACK_RC=$?
     t1=${EPOCHREALTIME/./}
     HACK_MS=$(((t1 - t0) / 1000))
 }
 
-# hack_ends PID WHAT: SIGTERM ends the process within 100 ms with status 0.
+# hack_ends PID WHAT [SIGNAL]: the signal (TERM unless named) ends the process within 100 ms,
+# and the process dies of it, as a locker expects of its hacks: the shell sees 128 + its number.
 hack_ends() {
-    hack_term "$1"
-    e2e_log "$2: status $HACK_RC $HACK_MS ms after SIGTERM"
-    [ "$HACK_RC" -eq 0 ] || fail "$2: exit status $HACK_RC after SIGTERM"
-    [ "$HACK_MS" -le 100 ] || fail "$2: SIGTERM took $HACK_MS ms to end it"
+    local sig=${3:-TERM}
+    hack_term "$1" "$sig"
+    e2e_log "$2: status $HACK_RC $HACK_MS ms after SIG$sig"
+    [ "$HACK_RC" -eq $((128 + $(kill -l "$sig"))) ] ||
+        fail "$2: exit status $HACK_RC after SIG$sig, not death by the signal"
+    [ "$HACK_MS" -le 100 ] || fail "$2: SIG$sig took $HACK_MS ms to end it"
 }
 
 # The case's settings folder as a list of names, sizes and checksums, to compare before and after.
@@ -164,9 +167,10 @@ case_hack_two_hosts() {
     until_area_changes 3 $(host_area "$second") || fail "the second clock stopped"
     alive "$a" || fail "the first copy ended beside the second"
     alive "$b" || fail "the second copy ended beside the first"
-    hack_ends "$a" "the first copy"
+    # Ctrl-C in the terminal that started one, the end of the session for the other.
+    hack_ends "$a" "the first copy" INT
     alive "$b" || fail "the second copy ended with the first"
-    hack_ends "$b" "the second copy"
+    hack_ends "$b" "the second copy" HUP
     [ -z "$(find "$XDG_CONFIG_HOME" -mindepth 1)" ] || fail "files appeared: $(find "$XDG_CONFIG_HOME")"
 }
 
@@ -314,10 +318,20 @@ case_hack_xscreensaver() {
         fail "the calendar was not built up (${LAST_COUNT} px of the text colour)"
     [ -n "${E2E_SHOTS:-}" ] && mkdir -p "$E2E_SHOTS" && cp "$(shot)" "$E2E_SHOTS/xscreensaver.png"
     local hack
-    hack=$(sed -n 's/.* forked ".*hoshikaze --root --screen calendar" in pid \([0-9]*\) on window .*/\1/p' \
-        "$CASE_DIR/xscreensaver.log" | head -n 1)
+    hack=$(_forked_clock 1 "$CASE_DIR/xscreensaver.log")
     [ -n "$hack" ] || fail "xscreensaver did not say that it started the clock"
     alive "$hack" || fail "the clock is not running under xscreensaver"
+    # The next hack of the cycle ends this one with SIGTERM, and the locker says how it ended: it
+    # tells a hack that died of the signal from one that exited by itself.
+    "${as[@]}" xscreensaver-command -cycle >&2 || fail "xscreensaver-command -cycle failed"
+    poll 5 grep -q "child pid $hack (.*) exited " "$CASE_DIR/xscreensaver.log" ||
+        fail "xscreensaver did not report the end of the clock after a cycle"
+    grep "child pid $hack " "$CASE_DIR/xscreensaver.log" >&2
+    grep -q "child pid $hack (.*) exited normally with SIGTERM" "$CASE_DIR/xscreensaver.log" ||
+        fail "the clock did not end as xscreensaver's own hacks do"
+    poll 5 _forked_clock 2 "$CASE_DIR/xscreensaver.log" >/dev/null ||
+        fail "xscreensaver did not start the clock again"
+    hack=$(_forked_clock 2 "$CASE_DIR/xscreensaver.log")
     "${as[@]}" xscreensaver-command -deactivate >&2 || fail "xscreensaver-command -deactivate failed"
     poll 5 _ended "$hack" || fail "the clock kept running after the screen was unblanked"
     grep -q "killing pid $hack " "$CASE_DIR/xscreensaver.log" || fail "xscreensaver did not end the clock itself"
@@ -330,3 +344,78 @@ case_hack_xscreensaver() {
     [ "$(find "$config" -type f | wc -l)" -eq 1 ] || fail "files appeared: $(find "$config")"
 }
 _locker_answers() { "$@" xscreensaver-command -version >/dev/null 2>&1; }
+# _forked_clock N LOG: the process id of the Nth clock that xscreensaver says it started.
+_forked_clock() {
+    local pid
+    pid=$(sed -n 's/.* forked ".*hoshikaze --root --screen calendar" in pid \([0-9]*\) on window .*/\1/p' \
+        "$2" | sed -n "$1p")
+    [ -n "$pid" ] && printf '%s\n' "$pid"
+}
+
+# The other locker: xsecurelock runs its saver module once per monitor, as "SAVER -root" with the
+# monitor's window in XSCREENSAVER_WINDOW. Both ways the README gives of choosing the clock are
+# run: the binary as the module, and xsecurelock's module that runs the line of ~/.xscreensaver.
+case_hack_xsecurelock() {
+    if ! command -v xsecurelock >/dev/null; then
+        bash "$E2E_REPO/scripts/deps.sh" xsecurelock >&2 || skip "xsecurelock could not be installed"
+    fi
+    command -v xrdb >/dev/null || bash "$E2E_REPO/scripts/deps.sh" x11-xserver-utils >&2 ||
+        skip "xrdb could not be installed"
+    case_env
+    write_ini "[F1]\nBackColor=$HACK_BACK\n"
+    local before
+    before=$(config_state)
+    # The clock is the second line of the list: the first names a hack that is not in the folder,
+    # and still counts for "selected".
+    # shellcheck disable=SC1003 # (the backslash ends the line inside the resource, as it should)
+    printf '%s\n' 'mode: one' 'selected: 1' 'programs: - "Nothing" nosuch-hack -root \n\' \
+        "  \"$E2E_TITLE\" $(basename "$E2E_BIN") --root --screen analog \\n" >"$HOME/.xscreensaver"
+    local way
+    for way in binary xscreensaver; do
+        if [ "$way" = binary ]; then
+            XSECURELOCK_SAVER=$E2E_BIN xsecurelock >"$CASE_DIR/xsecurelock.log" 2>&1 &
+        else
+            XSECURELOCK_SAVER=saver_xscreensaver XSECURELOCK_XSCREENSAVER_PATH=$(dirname "$E2E_BIN") \
+                xsecurelock >"$CASE_DIR/xsecurelock.log" 2>&1 &
+        fi
+        local locker=$!
+        case_owns "$locker"
+        until_colour_count 15 1000000 0 0 "$E2E_SCREEN_W" "$E2E_SCREEN_H" "$HACK_BACK_RGB" ||
+            fail "$way: the locked screen does not show the clock (${LAST_COUNT} px): $(tail -n 5 "$CASE_DIR/xsecurelock.log")"
+        local clock args window
+        clock=$(ps -eo pid=,args= | awk -v b="$E2E_BIN" '$2 == b { print $1; exit }')
+        [ -n "$clock" ] || fail "$way: no clock among the processes"
+        args=$(tr '\0' ' ' <"/proc/$clock/cmdline")
+        window=$(tr '\0' '\n' <"/proc/$clock/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+        e2e_log "$way: $args, XSCREENSAVER_WINDOW=$window"
+        [ -n "$window" ] || fail "$way: xsecurelock set no XSCREENSAVER_WINDOW"
+        if [ "$way" = binary ]; then
+            [ "$args" = "$E2E_BIN -root " ] || fail "$way: the clock was started as $args"
+        else
+            [ "$args" = "$E2E_BIN --root --screen analog " ] || fail "$way: the clock was started as $args"
+        fi
+        kill -TERM "$locker"
+        wait_exit 5 "$locker" || fail "$way: xsecurelock did not end"
+        poll 5 _ended "$clock" || fail "$way: the clock outlived the locker"
+        e2e_log "$way: $(cat "$CASE_DIR/xsecurelock.log")"
+    done
+    [ "$(config_state)" = "$before" ] || fail "the settings folder changed"
+}
+
+# The contrast: the desk clock is no hack. SIGTERM closes its window the normal way, Unload stores
+# the window group, and the program exits with 0.
+case_desk_sigterm() {
+    case_env
+    # A state that the maximised start does not have, so that only Unload writes the 2 below.
+    write_ini "[F1]\nWindowState=0\n"
+    app_start
+    wait_window 15 || fail "no window"
+    local ini
+    ini=$(ini_file)
+    sleep 0.5
+    grep -qx 'WindowState=0' "$ini" || fail "the window state was stored before the end: $(cat "$ini")"
+    hack_term "$APP_PID" TERM
+    e2e_log "the desk clock: status $HACK_RC $HACK_MS ms after SIGTERM"
+    [ "$HACK_RC" -eq 0 ] || fail "exit status $HACK_RC after SIGTERM, not 0"
+    grep -qx 'WindowState=2' "$ini" || fail "Unload did not store the window group: $(cat "$ini" 2>&1)"
+}

@@ -15,6 +15,23 @@ build_dir() {
     return 1
 }
 
+# The sizes of the installed PNG icons, and the AppStream file's name.
+INSTALL_THEME_SIZES="16 22 24 32 48 64 128 256"
+INSTALL_METAINFO=org.example.hoshikaze.metainfo.xml
+
+# appstream_clean ROOT: appstreamcli validate-tree --pedantic finds nothing at all to say about the
+# installed tree under ROOT (neither an error nor a warning, an info or a pedantic hint).
+appstream_clean() {
+    if ! command -v appstreamcli >/dev/null; then
+        bash "$E2E_REPO/scripts/deps.sh" appstream >&2 || { e2e_log "appstream could not be installed"; return 1; }
+    fi
+    local out rc=0
+    out=$(appstreamcli validate-tree --pedantic --no-net "$1" 2>&1) || rc=$?
+    e2e_log "appstreamcli validate-tree --pedantic: status $rc: $out"
+    # A tree with no description in it is an info ("dir-no-metadata-found"), so it fails here.
+    [ "$rc" -eq 0 ] && ! grep -qE '^ *[EWIP]: ' <<<"$out"
+}
+
 # desktop_value FILE KEY: the value of a key of the desktop entry.
 desktop_value() { sed -n "s/^$2=//p" "$1" | head -n 1; }
 
@@ -48,6 +65,34 @@ case_install_prefix() {
         { cat "$CASE_DIR/svg.log" >&2; fail "the icon is not a readable SVG"; }
     [ "$(count_colour "$png" 0 0 64 64 "$E2E_BACK")" -gt 300 ] || fail "the icon has no dark blue"
     [ "$(count_colour "$png" 0 0 64 64 "$E2E_FORE")" -gt 100 ] || fail "the icon has no light blue"
+    # The icon theme's fixed sizes, for what reads no SVG: each a PNG of its folder's size, the
+    # clock's dark blue on at least a quarter of it and, from 48 pixels up, where the smoothed
+    # edges leave whole pixels of it, its light blue too.
+    local px theme
+    for px in $INSTALL_THEME_SIZES; do
+        theme="$prefix/share/icons/hicolor/${px}x${px}/apps/hoshikaze.png"
+        [ -f "$theme" ] || fail "no icon $theme"
+        [ "$(identify -format '%m %wx%h' "$theme")" = "PNG ${px}x${px}" ] ||
+            fail "the $px px icon is $(identify -format '%m %wx%h' "$theme")"
+        [ "$(count_colour "$theme" 0 0 "$px" "$px" "$E2E_BACK")" -ge $((px * px / 4)) ] ||
+            fail "the $px px icon is not the clock's dark blue"
+        [ "$px" -lt 48 ] || [ "$(count_colour "$theme" 0 0 "$px" "$px" "$E2E_FORE")" -gt "$px" ] ||
+            fail "the $px px icon has no light blue"
+    done
+    [ "$(find "$prefix/share/icons" -name '*.png' | wc -l)" -eq "$(wc -w <<<"$INSTALL_THEME_SIZES")" ] ||
+        fail "other PNG icons were installed: $(find "$prefix/share/icons" -name '*.png')"
+
+    # What software centres read: AppStream's own validator, at its strictest, on the installed
+    # tree (it also checks that the desktop entry the description names is there).
+    appstream_clean "$prefix" || fail "the AppStream description does not validate"
+    local metainfo="$prefix/share/metainfo/$INSTALL_METAINFO"
+    local key
+    for key in '<name xml:lang="ja">'"$E2E_TITLE"'</name>' '<summary xml:lang="ja">' \
+        '<launchable type="desktop-id">hoshikaze.desktop</launchable>' '<content_rating type="oars-1.1"/>' \
+        '<project_license>MIT</project_license>' "<image>https://.*/docs/digital.png</image>"; do
+        grep -q "$key" "$metainfo" || fail "the AppStream description lacks $key"
+    done
+    [ -f "$E2E_REPO/docs/digital.png" ] || fail "the screenshot it names is not in docs/"
 
     # The installed program runs, and the window's class is what the desktop entry names.
     E2E_BIN=$bin
@@ -108,13 +153,21 @@ case_deb_package() {
     fi
     # Qt's Wayland plugin is recommended, not required: the clock runs on X11 without it.
     grep -q '^ Recommends: .*qt6-wayland' <<<"$info" || fail "qt6-wayland is not recommended"
-    local files
+    local files px icons=()
     files=$(dpkg-deb -c "$deb")
+    for px in $INSTALL_THEME_SIZES; do
+        icons+=("./usr/share/icons/hicolor/${px}x${px}/apps/hoshikaze.png")
+    done
     for f in ./usr/bin/hoshikaze ./usr/share/applications/hoshikaze.desktop \
         ./usr/share/icons/hicolor/scalable/apps/hoshikaze.svg ./usr/share/man/man1/hoshikaze.1.gz \
-        ./usr/share/doc/hoshikaze/copyright ./usr/share/doc/hoshikaze/changelog.gz; do
+        ./usr/share/doc/hoshikaze/copyright ./usr/share/doc/hoshikaze/changelog.gz \
+        "./usr/share/metainfo/$INSTALL_METAINFO" "${icons[@]}"; do
         grep -q " $f\$" <<<"$files" || fail "the package lacks $f"
     done
+    # The package's tree as a software centre reads it after installation.
+    local tree="$CASE_DIR/tree"
+    dpkg-deb -x "$deb" "$tree"
+    appstream_clean "$tree" || fail "the package's AppStream description does not validate"
     # Debian's own checks: no error and no warning (a stripped binary, the copyright file, the
     # changelog, a manual page that man reads without complaint, short description lines).
     command -v lintian >/dev/null || fail "lintian is not installed"

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/desk_clock.h"
+#include "platform/qt/gui_start.h"
 #include "platform/qt/hack_window.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_settings_store.h"
@@ -36,13 +37,15 @@ std::string hexId(std::uint32_t id) {
 int runHack(const HackRequest& request, char* programName) {
     if (!request.error.empty()) return refuse(request.error);
     const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0')
-        return refuse("hoshikaze: no X display to draw on (DISPLAY is not set)");
+    if (display == nullptr || *display == '\0') {
+        std::fprintf(stderr, "hoshikaze: no X display to draw on (DISPLAY is not set)\n");
+        return kNoDisplayStatus;
+    }
     // The host's window is an X window, whatever session the locker runs in.
     qputenv("QT_QPA_PLATFORM", "xcb");
     int qtArgc = 1;
     char* qtArgv[] = {programName, nullptr};
-    QGuiApplication qtApp(qtArgc, qtArgv);
+    const auto qtApp = startGui(qtArgc, qtArgv);
 
     std::unique_ptr<QWindow> host;
     QSize hostPixels;
@@ -73,13 +76,19 @@ int runHack(const HackRequest& request, char* programName) {
         timer.setEnabled(false);
         QCoreApplication::quit();
     };
-    // The locker ends its hacks with SIGTERM; nothing is stored, so the end is the event loop's.
-    TerminationSignals endSignals([] { QCoreApplication::quit(); });
+    // The locker ends its hacks with SIGTERM and expects them to die of it, as its own do: the
+    // drawing stops in the event loop, and the signal then ends the program.
+    TerminationSignals endSignals([&timer] {
+        timer.setEnabled(false);
+        QCoreApplication::quit();
+    });
 
     // Load reads the colours; the window group it would otherwise keep is the host's matter.
     desk.onLoad();
     window.start();
-    return qtApp.exec();
+    const int rc = QGuiApplication::exec();
+    if (endSignals.received() != 0) endBySignal(endSignals.received());
+    return rc;
 }
 
 }  // namespace hoshi

@@ -5,8 +5,9 @@
 
 namespace hoshi {
 
-// Runs the hack that `request` describes and returns the program's exit status: 0 when it was
-// told to end or its window went away, kHackUsageStatus when the request cannot be served.
+// Runs the hack that `request` describes. SIGTERM, SIGINT and SIGHUP end the process by that
+// signal; otherwise it returns the program's exit status: 0 when its window went away,
+// kNoDisplayStatus without an X display, kHackUsageStatus when the request cannot be served.
 // `programName` is the program's own argv[0]; Qt is given nothing else.
 int runHack(const HackRequest& request, char* programName);
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace hoshi {
 
@@ -71,6 +72,21 @@ void TerminationSignals::drain() {
     received_ = first;
     restoreDefaults();
     if (onSignal_) onSignal_();
+}
+
+void endBySignal(int signal) {
+    std::fflush(nullptr);
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
+    // Only a signal whose default is to go on (none of those watched here) comes back.
+    ::_exit(128 + signal);
 }
 
 }  // namespace hoshi

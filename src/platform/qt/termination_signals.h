@@ -35,4 +35,8 @@ private:
     bool installed_ = false;
 };
 
+// Ends the process by `signal` with its default action, as if no handler had caught it, so that
+// the parent sees the signal and not an exit status.
+[[noreturn]] void endBySignal(int signal);
+
 }  // namespace hoshi

@@ -1,0 +1,72 @@
+// Qt ends a program whose platform plugin cannot connect with a fatal message, which aborts. The
+// message handler installed for the start catches that message and ends the program itself.
+#include "platform/qt/gui_start.h"
+
+#include <QByteArray>
+#include <QMessageLogContext>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace hoshi {
+
+namespace {
+
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+
+std::mutex heldLock;
+std::vector<HeldMessage> held;
+
+void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        // Qt aborts once this returns; the program ends here instead, with its own line only.
+        std::fprintf(stderr, "%s\n", noDisplayLine().c_str());
+        std::fflush(stderr);
+        std::_Exit(kNoDisplayStatus);
+    }
+    const std::lock_guard<std::mutex> guard(heldLock);
+    held.push_back({type, QByteArray(context.category ? context.category : ""), text});
+}
+
+// "NAME=value", or "NAME is not set"; an empty value counts as unset, as it does for Qt.
+std::string variable(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') return std::string(name) + " is not set";
+    return std::string(name) + "=" + value;
+}
+
+}  // namespace
+
+std::string noDisplayLine() {
+    std::string why = variable("DISPLAY") + ", " + variable("WAYLAND_DISPLAY");
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform != nullptr && *platform != '\0')
+        why += ", QT_QPA_PLATFORM=" + std::string(platform);
+    return "hoshikaze: cannot open a display (" + why + ")";
+}
+
+std::unique_ptr<QGuiApplication> startGui(int& argc, char** argv) {
+    const QtMessageHandler previous = qInstallMessageHandler(&holdMessage);
+    auto app = std::make_unique<QGuiApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    std::vector<HeldMessage> messages;
+    {
+        const std::lock_guard<std::mutex> guard(heldLock);
+        messages.swap(held);
+    }
+    // What Qt said on the way, such as a platform it tried first, still reaches the handler
+    // that would have seen it.
+    for (const HeldMessage& m : messages) {
+        const QMessageLogContext context(nullptr, 0, nullptr, m.category.constData());
+        if (previous != nullptr) previous(m.type, context, m.text);
+    }
+    return app;
+}
+
+}  // namespace hoshi
