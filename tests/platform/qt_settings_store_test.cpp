@@ -350,6 +350,10 @@ TEST_F(QtSettingsStoreTest, ReadsEveryTextAsQtsOwnIniFormatDoes) {
         "[general]\ng=1\n[%General]\nh=2\n[F1]\nTop=\xe8\"\xa8\xad\"\nLeft=\xe8\xa8\nWidth="
         "\xff\xfe ok\n",
         "[F1]\nTop=\"unterminated\nLeft=5\n[F1\nWidth=6\n=7\n[]\nx=8\n",
+        // One key named by two sections: Qt reads [General] first and the sections in the order
+        // of their names, whatever their order in the file.
+        "[F1]\nBackColor=1\n[General]\nF1/BackColor=2\nF1\\Top=3\n[F1]\nTop=4\n[F1/X]\nY=5\n"
+        "[F1]\nX/Y=6\n",
     };
     for (const QByteArray& content : rows) {
         SCOPED_TRACE(content.toPercentEncoding().toStdString());

@@ -383,27 +383,46 @@ IniValue iniValueOf(const QString& text) {
 
 IniEntries parseIni(QByteArrayView data) {
     if (data.startsWith("\xef\xbb\xbf")) data = data.sliced(3);
-    IniEntries entries;
+    // Qt reads a file in two passes: it first gathers the lines of each section, those of a
+    // section that comes twice joined into one, and then reads the sections in the order of
+    // their names, [General] first. A key that two sections both name ("F1/Top" in [General],
+    // "Top" in [F1]) thus takes the value of the section read last, wherever its lines stand.
+    std::map<QString, QByteArray> sections;
     QString prefix;
-    qsizetype pos = 0, start = 0, length = 0, equals = -1;
+    qsizetype pos = 0, start = 0, length = 0, equals = -1, sectionStart = 0;
+    auto endSection = [&](qsizetype end) {
+        QByteArray& lines = sections[prefix];
+        if (!lines.isEmpty()) lines += '\n';
+        lines += data.sliced(sectionStart, end - sectionStart);
+    };
     while (nextLine(data, pos, start, length, equals)) {
         const QByteArrayView line = data.sliced(start, length);
-        if (line.startsWith('[')) {
-            qsizetype close = line.indexOf(']');
-            if (close < 0) close = line.size();
-            const QByteArrayView name = line.sliced(1, close - 1).trimmed();
-            if (equalsIgnoringAsciiCase(name, "general")) {
-                prefix.clear();
-            } else if (equalsIgnoringAsciiCase(name, "%general")) {
-                prefix = QString::fromLatin1(name.sliced(1)) + u'/';
-            } else {
-                prefix = unescapeName(name) + u'/';
-            }
-            continue;
+        if (!line.startsWith('[')) continue;
+        endSection(start);
+        qsizetype close = line.indexOf(']');
+        if (close < 0) close = line.size();
+        const QByteArrayView name = line.sliced(1, close - 1).trimmed();
+        if (equalsIgnoringAsciiCase(name, "general")) {
+            prefix.clear();
+        } else if (equalsIgnoringAsciiCase(name, "%general")) {
+            prefix = QString::fromLatin1(name.sliced(1)) + u'/';
+        } else {
+            prefix = unescapeName(name) + u'/';
         }
-        if (equals < 0) continue;
-        const qsizetype at = equals - start;
-        entries[prefix + unescapeName(line.first(at).trimmed())] = valueOf(line.sliced(at + 1));
+        sectionStart = pos;
+    }
+    endSection(data.size());
+
+    IniEntries entries;
+    for (const auto& [sectionPrefix, lines] : sections) {
+        pos = 0;
+        while (nextLine(lines, pos, start, length, equals)) {
+            if (equals < 0) continue;
+            const QByteArrayView line = QByteArrayView(lines).sliced(start, length);
+            const qsizetype at = equals - start;
+            entries[sectionPrefix + unescapeName(line.first(at).trimmed())] =
+                valueOf(line.sliced(at + 1));
+        }
     }
     return entries;
 }

@@ -19,8 +19,9 @@ struct IniValue {
 // as Qt orders them: by their UTF-16 text.
 using IniEntries = std::map<QString, IniValue>;
 
-// The keys of a file's bytes; later lines win over earlier ones with the same key. Damaged lines
-// are skipped and the rest is read.
+// The keys of a file's bytes, as Qt reads them: sections in the order of their names, [General]
+// first, and within a section later lines over earlier ones, so that of two lines with the same
+// key the one read last wins. Damaged lines are skipped and the rest is read.
 IniEntries parseIni(QByteArrayView data);
 
 // The file's bytes: sections in the order of their names, keys in the order of theirs.
