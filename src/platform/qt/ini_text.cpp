@@ -5,6 +5,9 @@
 
 #include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace hoshi {
 
@@ -427,31 +430,75 @@ IniEntries parseIni(QByteArrayView data) {
     return entries;
 }
 
+namespace {
+
+QByteArray sectionHeader(const QString& name) {
+    const QByteArray escaped = escapedName(name);
+    if (escaped.isEmpty()) return "[General]";
+    if (equalsIgnoringAsciiCase(escaped, "general")) return "[%General]";
+    return '[' + escaped + ']';
+}
+
+// A full key as the file has it: its section ("" for [General]) and its name there.
+std::pair<QString, QString> splitKey(const QString& full) {
+    const qsizetype slash = full.indexOf(u'/');
+    if (slash < 0) return {QString(), full};
+    return {full.left(slash), full.mid(slash + 1)};
+}
+
+}  // namespace
+
 QByteArray formatIni(const IniEntries& entries) {
     std::map<QString, std::map<QString, const IniValue*>> sections;
     for (const auto& [full, value] : entries) {
-        const qsizetype slash = full.indexOf(u'/');
-        if (slash < 0)
-            sections[QString()][full] = &value;
-        else
-            sections[full.left(slash)][full.mid(slash + 1)] = &value;
+        const auto [section, key] = splitKey(full);
+        sections[section][key] = &value;
     }
     QByteArray out;
     bool first = true;
     for (const auto& [name, keys] : sections) {
-        QByteArray header = escapedName(name);
-        if (header.isEmpty())
-            header = "[General]";
-        else if (equalsIgnoringAsciiCase(header, "general"))
-            header = "[%General]";
-        else
-            header = '[' + header + ']';
         if (!first) out += '\n';
         first = false;
-        out += header + '\n';
+        out += sectionHeader(name) + '\n';
         for (const auto& [key, value] : keys) out += escapedName(key) + '=' + value->encoded + '\n';
     }
     return out;
+}
+
+QByteArray formatIniWithin(IniEntries& entries, qsizetype limit,
+                           const std::function<bool(const QString& key)>& mayDrop) {
+    QByteArray text = formatIni(entries);
+    if (text.size() <= limit) return text;
+    // Each key's line and each section's header with the blank line before it, so that the
+    // size can be followed exactly as keys go.
+    std::map<QString, int> keysIn;
+    struct Line {
+        qsizetype size;
+        QString key;
+    };
+    std::vector<Line> droppable;
+    for (const auto& [full, value] : entries) {
+        const auto [section, key] = splitKey(full);
+        ++keysIn[section];
+        if (mayDrop(full))
+            droppable.push_back({escapedName(key).size() + 1 + value.encoded.size() + 1, full});
+    }
+    std::stable_sort(droppable.begin(), droppable.end(),
+                     [](const Line& a, const Line& b) { return a.size > b.size; });
+    qsizetype size = text.size();
+    std::size_t sections = keysIn.size();
+    for (const Line& line : droppable) {
+        if (size <= limit) break;
+        size -= line.size;
+        const QString section = splitKey(line.key).first;
+        if (--keysIn[section] == 0) {
+            --sections;
+            // The header goes with its last key, and one blank line between sections with it.
+            size -= sectionHeader(section).size() + 1 + (sections > 0 ? 1 : 0);
+        }
+        entries.erase(line.key);
+    }
+    return formatIni(entries);
 }
 
 }  // namespace hoshi
