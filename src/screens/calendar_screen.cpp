@@ -37,12 +37,12 @@ std::vector<std::string> charactersOf(const std::string& utf8) {
 }
 
 // How many half-width characters wide a text stands in the window's gothic font, which sets every
-// character at one of two widths: ASCII and the half-width kana at half an em, all else at one.
+// character at one of two widths: ASCII and the half-width forms at half an em, all else at one.
 int halfWidths(const std::vector<std::string>& characters, std::size_t from, std::size_t to) {
     int count = 0;
     for (std::size_t i = from; i < to; ++i) {
         const std::string& ch = characters[i];
-        // U+FF61 to U+FF9F are EF BD A1 to EF BE 9F.
+        // The half-width forms, U+FF61 to U+FFBF, are EF BD A1 to EF BE BF.
         const bool halfKana = ch.size() == 3 && ch[0] == '\xEF' &&
                               ((ch[1] == '\xBD' && ch[2] >= '\xA1') || ch[1] == '\xBE');
         count += ch.size() == 1 || halfKana ? 1 : 2;
