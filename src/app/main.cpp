@@ -1,6 +1,7 @@
 // Main: one copy at a time, the options and the command line decide, then the clock window runs
 // until it is unloaded.
 #include <QGuiApplication>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/qt/qt_launch_services.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_timer.h"
+#include "platform/qt/termination_signals.h"
 
 int main(int argc, char** argv) {
     hoshi::keepLargeBlocksOffHeap();
@@ -51,12 +53,21 @@ int main(int argc, char** argv) {
     // No widgets: the window and the one message box are drawn on plain windows.
     const auto qtApp = hoshi::startGui(qtArgc, qtArgv);
     hoshi::applyDesktopIdentity();
+    // From the start: a kill while the message box is up ends the box as its OK would and then
+    // the program, and once the window is there it closes the window the normal way, with
+    // Unload. The lock says meanwhile that this copy is ending, so a new one waits for it.
+    bool endAsked = false;
+    hoshi::TerminationSignals endSignals([&] {
+        endAsked = true;
+        lock.noteEnding();
+        for (QWindow* w : QGuiApplication::topLevelWindows()) w->close();
+    });
 
     hoshi::AppState app;
     hoshi::QtSettingsStore store;
     hoshi::QtMessageBox box;
     const hoshi::LaunchOutcome outcome = hoshi::prepareLaunch(app, lock, store, box, args);
-    if (outcome != hoshi::LaunchOutcome::kShowWindow) return 0;
+    if (outcome != hoshi::LaunchOutcome::kShowWindow || endAsked) return 0;
 
     hoshi::ClockWindow window;
     hoshi::QtTimer timer;
@@ -73,6 +84,7 @@ int main(int argc, char** argv) {
     if (window.unloadDone()) return 0;
     window.showAsRequested();
     const int rc = QGuiApplication::exec();
+    lock.noteEnding();
     window.finish();
     return rc;
 }

@@ -1,5 +1,5 @@
 // The eight colour pairs of the window. Pair 0 follows the desktop colour as the window's own
-// display shows it, which is why every call goes through the pixel at (100, 100).
+// display shows it, which is why every call goes through the pixel at (100, 100) and back.
 #include "core/palettes.h"
 
 #include <array>
@@ -20,10 +20,15 @@ constexpr std::array<Colour, kPairCount> kBack = {0x000000, 0x000000, 0x00C0C0, 
 constexpr std::array<Colour, kPairCount> kFore = {0x000000, 0xC0C0C0, 0xC0FFFF, 0xC0FFC0,
                                                   0xFFFFC0, 0xFFC0C0, 0xFFC0FF, 0xC0E0FF};
 
-// Writes the desktop colour to the probe pixel and reads back what the display made of it.
+// Writes the desktop colour to the probe pixel and reads back what the display made of it. The
+// pixel then gets its own colour again: left in the desktop colour it stays a speck on the screen
+// until something is drawn over it, which on most screens is never.
 Colour probeDesktop(Surface& surface, const WindowHost& window) {
+    const Colour before = surface.pixel(kProbeX, kProbeY);
     surface.setPixel(kProbeX, kProbeY, window.desktopColour());
-    return surface.pixel(kProbeX, kProbeY) & 0xFFFFFF;
+    const Colour shown = surface.pixel(kProbeX, kProbeY) & 0xFFFFFF;
+    surface.setPixel(kProbeX, kProbeY, before);
+    return shown;
 }
 
 // Every caller passes 0 to 7; an index outside that range would read past the tables, so it

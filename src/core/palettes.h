@@ -9,8 +9,8 @@ namespace hoshi {
 
 // The text colour that stands out against c: each component 128 further from the middle.
 Colour contrastColour(Colour c);
-// Both write the desktop colour to the pixel at (100, 100) and read it back first, whatever the
-// index; entry 0 is built from the value read.
+// Both write the desktop colour to the pixel at (100, 100), read it back and put the pixel's own
+// colour back first, whatever the index; entry 0 is built from the value read.
 Colour backPalette(int index, Surface& surface, const WindowHost& window);
 Colour forePalette(int index, Surface& surface, const WindowHost& window);
 

@@ -1,8 +1,10 @@
 // The calendar screen: a title row with the year, era year, month and running time, and the month
 // as a seven-column grid with red Sundays and holidays, their names, and today inverted.
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/rounding.h"
 #include "calendar/day_arithmetic.h"
@@ -20,7 +22,82 @@ constexpr std::array<const char*, 7> kWeekdayHeaders = {"日", "月", "火", "�
 constexpr int kFirstYear = 1;
 constexpr int kLastYear = 27967;
 
+constexpr int kTwipsPerPoint = 20;
+
+// The characters of a UTF-8 text, each as its own text.
+std::vector<std::string> charactersOf(const std::string& utf8) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        out.push_back(utf8.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
+// How many half-width characters wide a text stands in the window's gothic font, which sets every
+// character at one of two widths: ASCII and the half-width forms at half an em, all else at one.
+int halfWidths(const std::vector<std::string>& characters, std::size_t from, std::size_t to) {
+    int count = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const std::string& ch = characters[i];
+        // The half-width forms, U+FF61 to U+FFBF, are EF BD A1 to EF BE BF.
+        const bool halfKana = ch.size() == 3 && ch[0] == '\xEF' &&
+                              ((ch[1] == '\xBD' && ch[2] >= '\xA1') || ch[1] == '\xBE');
+        count += ch.size() == 1 || halfKana ? 1 : 2;
+    }
+    return count;
+}
+
+// The largest size, at most `normal`, at which a text of that many half-width characters is no
+// wider than `room` twips.
+int sizeWithin(int halfWidthCount, int normal, int room) {
+    int size = normal;
+    while (size > 1 && halfWidthCount * size * kTwipsPerPoint / 2 > room) --size;
+    return size;
+}
+
 }  // namespace
+
+HolidayNameFit fitHolidayName(const std::string& name, int normalSize, int columnWidth,
+                              int heightRoom) {
+    // A name must leave half a character of its normal size before the next column, so that it
+    // never runs into the name of the day beside it.
+    const int room = columnWidth - normalSize * kTwipsPerPoint / 2;
+    const std::vector<std::string> characters = charactersOf(name);
+    const std::size_t count = characters.size();
+    const int oneLine = sizeWithin(halfWidths(characters, 0, count), normalSize, room);
+    if (oneLine == normalSize) return {normalSize, {{name, 0}}};
+
+    // Two lines must both stand above the next row's number, which holds them to a small size;
+    // they are taken only where one line would be much smaller still. A line breaks after a
+    // "の" where that gives the larger size, else in the middle.
+    int twoLineLimit = normalSize;
+    while (twoLineLimit > 1 && 2 * twoLineLimit * kTwipsPerPoint > heightRoom) --twoLineLimit;
+    int twoLines = 0;
+    std::size_t breakAt = 0;
+    auto tryBreak = [&](std::size_t at) {
+        if (at == 0 || at >= count) return;
+        const int longer =
+            std::max(halfWidths(characters, 0, at), halfWidths(characters, at, count));
+        const int size = std::min(twoLineLimit, sizeWithin(longer, normalSize, room));
+        if (size > twoLines) {
+            twoLines = size;
+            breakAt = at;
+        }
+    };
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        if (characters[i] == "の") tryBreak(i + 1);
+    tryBreak((count + 1) / 2);
+    if (4 * twoLines >= 5 * oneLine) {
+        std::string first, second;
+        for (std::size_t i = 0; i < count; ++i) (i < breakAt ? first : second) += characters[i];
+        return {twoLines, {{first, 0}, {second, twoLines * kTwipsPerPoint}}};
+    }
+    // One line, smaller, in the middle of the line that a name of the normal size fills.
+    return {oneLine, {{name, (normalSize - oneLine) * kTwipsPerPoint / 2}}};
+}
 
 Era CalendarScreen::shownEra() const {
     // Today's era for the present month, the era of its first day for another month.
@@ -135,9 +212,14 @@ void CalendarScreen::drawMonthGrid() {
         ctx_.printText(x, y, text, colour, ctx_.geo.fontUnit);
         // Below five points the names would be unreadable specks.
         if (!name.empty() && ctx_.geo.fontUnit > 4) {
+            const int top = roundEven(y + 0.7 * ctx_.geo.cell2);
+            // The room down to the next row.
+            const int heightRoom = y + ctx_.geo.cell2 - top;
+            const HolidayNameFit fit =
+                fitHolidayName(name, roundEven(ctx_.geo.fontUnit / 4.0), colW, heightRoom);
             ctx_.surface.setFontBold(false);
-            ctx_.printText(x, roundEven(y + 0.7 * ctx_.geo.cell2), name, kWhite,
-                           roundEven(ctx_.geo.fontUnit / 4.0));
+            for (const HolidayNameLine& line : fit.lines)
+                ctx_.printText(x, top + line.down, line.text, kWhite, fit.size);
             ctx_.surface.setFontBold(true);
         }
     }

@@ -3,11 +3,28 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "calendar/era.h"
 #include "core/screen_context.h"
 
 namespace hoshi {
+
+// How a holiday name is printed under its day: one size in points for its one or two lines, and
+// each line's text with how far below the place of a name of the normal size it stands, in
+// twips. A name that fits its column is one line of the normal size, where it always stood.
+struct HolidayNameLine {
+    std::string text;
+    int down = 0;
+};
+struct HolidayNameFit {
+    int size = 0;
+    std::vector<HolidayNameLine> lines;
+};
+// `columnWidth` is the day's column, `heightRoom` the room from the name's top to the next row.
+HolidayNameFit fitHolidayName(const std::string& name, int normalSize, int columnWidth,
+                              int heightRoom);
 
 class CalendarScreen {
 public:

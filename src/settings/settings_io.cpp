@@ -1,8 +1,10 @@
 // settingsIO: the window group in "F1" and the eleven option bytes in "設定" of the per-user store.
 #include "settings/settings_io.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -181,6 +183,19 @@ private:
 };
 
 }  // namespace
+
+bool isSettingsKey(const std::string& section, const std::string& key) {
+    static constexpr std::string_view kWindowKeys[] = {
+        "Revision", "WindowState", "Top", "Left", "Height", "Width", "BackColor", "ForeColor"};
+    if (section == kWindowSection)
+        return std::find(std::begin(kWindowKeys), std::end(kWindowKeys), key) !=
+               std::end(kWindowKeys);
+    if (section != kOptionsSection) return false;
+    if (key == kPresentDayKey) return true;
+    for (int i = 0; i < kOptionCount; ++i)
+        if (key == std::to_string(i)) return true;
+    return false;
+}
 
 bool settingsIO(int what, int which, SettingsContext& ctx) {
     Io io(ctx);

@@ -25,6 +25,9 @@ struct SettingsContext {
     Surface* surface = nullptr;
 };
 
+// Whether the key is one of those that settingsIO reads and writes.
+bool isSettingsKey(const std::string& section, const std::string& key);
+
 // what 1 reads, 2 writes; which 1 the window group ("F1"), 2 the options ("設定"). Any other pair
 // does nothing. Returns false only when a write could not be kept by the store.
 bool settingsIO(int what, int which, SettingsContext& ctx);

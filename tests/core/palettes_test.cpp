@@ -1,6 +1,9 @@
 // The eight colour pairs, the contrast rule of pair 0 and the probe pixel at (100, 100).
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/palettes.h"
 #include "support/fakes.h"
 
@@ -58,23 +61,28 @@ TEST(Palettes, IndexOutsideThePairsGivesTheDefaultPair) {
     }
 }
 
-TEST(Palettes, EveryCallLeavesTheProbePixelInTheDesktopColour) {
+TEST(Palettes, EveryCallPutsTheProbePixelBackAsItWas) {
     for (int index : {0, 3, 5, 7, 9}) {
         SCOPED_TRACE(index);
         Rig rig;
         rig.window.desktop = 0x00123456;
         rig.surface.pixels[{100, 100}] = 0x00ABCDEF;  // something drawn there before
         backPalette(index, rig.surface, rig.window);
-        EXPECT_EQ(rig.surface.pixels.at({100, 100}), 0x00123456u);
-        rig.surface.pixels[{100, 100}] = 0x00ABCDEF;
         forePalette(index, rig.surface, rig.window);
-        EXPECT_EQ(rig.surface.pixels.at({100, 100}), 0x00123456u);
-        ASSERT_EQ(rig.surface.ops.size(), 2u);
+        EXPECT_EQ(rig.surface.pixels.at({100, 100}), 0x00ABCDEFu);
+        // Each call writes the desktop colour there first, then what the pixel held.
+        std::vector<std::string> writes;
         for (const auto& op : rig.surface.ops) {
-            EXPECT_EQ(op.kind, DrawOp::kSetPixel) << op.str();
+            ASSERT_EQ(op.kind, DrawOp::kSetPixel) << op.str();
             EXPECT_EQ(op.x, 100);
             EXPECT_EQ(op.y, 100);
+            writes.push_back(op.str());
         }
+        ASSERT_EQ(writes.size(), 4u);
+        EXPECT_EQ(writes[0], writes[2]);
+        EXPECT_EQ(writes[1], writes[3]);
+        EXPECT_NE(writes[0].find("123456"), std::string::npos) << writes[0];
+        EXPECT_NE(writes[1].find("ABCDEF"), std::string::npos) << writes[1];
     }
 }
 

@@ -5,7 +5,7 @@
 
 E2E_CASES+=(ini_garbage ini_out_of_range ini_truncated ini_not_utf8 config_read_only config_unreadable
     home_unset runtime_dir_unset stale_lock lock_in_shared_tmp cmdline_markup cmdline_long cmdline_not_utf8
-    cmdline_qt_options
+    cmdline_qt_options cmdline_box_killed restart_after_kill
     clock_jumps midnight_digital midnight_analog midnight_calendar midnight_info)
 
 # A stored background that no palette entry has: 0x008000, green 128.
@@ -344,6 +344,41 @@ case_cmdline_qt_options() {
     # A byte-order mark in front of /s is kept, so the argument is no /s.
     message_box_then_clock $'\xef\xbb\xbf/s' || fail "a byte-order mark and /s gave no message box"
     quit_with_escape || fail "Escape did not end the program cleanly"
+}
+
+# A kill while the message box is up ends the box as its OK would, and the program with it:
+# status 0, no clock window, and the settings file as it was.
+case_cmdline_box_killed() {
+    case_env
+    write_ini "$(options_ini 8=1)"
+    cp "$(ini_file)" "$CASE_DIR/before.ini"
+    app_start /x
+    wait_window 20 || fail "no message box"
+    maximised "$WID" && fail "the first window is the clock, not a message box"
+    kill -TERM "$APP_PID"
+    wait_exit 10 || fail "the program did not end on SIGTERM while the box was up"
+    [ "$APP_RC" -eq 0 ] || fail "SIGTERM while the box was up ended the program with status $APP_RC"
+    cmp -s "$(ini_file)" "$CASE_DIR/before.ini" || fail "the settings file changed: $(cat "$(ini_file)")"
+}
+
+# A copy started right after the running one was killed finds the lock still held while the old
+# copy stores its settings and closes; it waits for it and shows its window.
+case_restart_after_kill() {
+    case_env
+    local round old
+    for round in 1 2 3; do
+        app_start
+        wait_window 15 || fail "round $round: no window"
+        old=$APP_PID
+        # The new copy goes first in the same breath as the kill, so that it meets the lock of
+        # the old one that is ending.
+        kill -TERM "$old" && app_start
+        wait_window 15 || fail "round $round: no window of the copy started after the kill: $(cat "$CASE_DIR/app.log")"
+        wait_exit 5 "$old" || fail "round $round: the killed copy did not end"
+        quit_with_escape || fail "round $round: Escape did not end the new copy cleanly"
+    done
+    grep -q 'already running' "$CASE_DIR/app.log" && fail "a start gave up: $(cat "$CASE_DIR/app.log")"
+    return 0
 }
 
 # ---- the clock -------------------------------------------------------------------------------

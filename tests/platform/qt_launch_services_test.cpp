@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/child_process.h"
 #include "platform/qt/message_window.h"
@@ -75,6 +77,51 @@ TEST(QtInstanceLock, RefusesASecondHolderUntilTheFirstEnds) {
     first.reset();
     EXPECT_FALSE(QFileInfo::exists(second.fileName()));
     EXPECT_TRUE(second.acquire());
+}
+
+TEST(QtInstanceLock, AStartWaitsBrieflyForACopyThatIsEnding) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The copy that is ending stores its settings and closes, then lets go, while the next one
+    // starts; the next one runs.
+    auto ending = std::make_unique<QtInstanceLock>(dir.path());
+    ASSERT_TRUE(ending->acquire());
+    ending->noteEnding();
+    std::thread closing([&ending] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ending.reset();
+    });
+    QtInstanceLock next(dir.path());
+    EXPECT_TRUE(next.acquire());
+    closing.join();
+    EXPECT_TRUE(QFileInfo::exists(next.fileName())) << "the next copy holds a lock file of its own";
+    QtInstanceLock third(dir.path());
+    EXPECT_FALSE(third.acquire()) << "the copy that took over keeps the following ones out";
+
+    // A copy that says it is ending but never lets go is given up on after the wait.
+    next.noteEnding();
+    QtInstanceLock late(dir.path());
+    EXPECT_FALSE(late.acquire());
+}
+
+TEST(QtInstanceLock, SaysOnceThatItRunsWithoutALock) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A folder others may enter is no place for the lock.
+    ASSERT_TRUE(QFile::setPermissions(
+        dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                        QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QtInstanceLock lock(dir.path());
+    ASSERT_TRUE(lock.fileName().isEmpty());
+    testing::internal::CaptureStderr();
+    const bool first = lock.acquire();
+    const bool second = lock.acquire();  // as Main and then the launch decisions ask
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    EXPECT_EQ(said,
+              "hoshikaze: no folder of this user's own for the single-instance lock; starting "
+              "without it\n");
 }
 
 TEST(QtInstanceLock, ALockLeftByAKilledCopyDoesNotBlock) {

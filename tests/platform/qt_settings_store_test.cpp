@@ -350,6 +350,10 @@ TEST_F(QtSettingsStoreTest, ReadsEveryTextAsQtsOwnIniFormatDoes) {
         "[general]\ng=1\n[%General]\nh=2\n[F1]\nTop=\xe8\"\xa8\xad\"\nLeft=\xe8\xa8\nWidth="
         "\xff\xfe ok\n",
         "[F1]\nTop=\"unterminated\nLeft=5\n[F1\nWidth=6\n=7\n[]\nx=8\n",
+        // One key named by two sections: Qt reads [General] first and the sections in the order
+        // of their names, whatever their order in the file.
+        "[F1]\nBackColor=1\n[General]\nF1/BackColor=2\nF1\\Top=3\n[F1]\nTop=4\n[F1/X]\nY=5\n"
+        "[F1]\nX/Y=6\n",
     };
     for (const QByteArray& content : rows) {
         SCOPED_TRACE(content.toPercentEncoding().toStdString());
@@ -470,6 +474,7 @@ TEST_F(QtSettingsStoreTest, AFileFarLargerThanOursIsDamagedAndMovedAsideBeforeTh
         bool damaged;
     };
     const Row rows[] = {
+        {"one byte under the largest file of ours", QtSettingsStore::kLargestFile - 1, false},
         {"as large as a file of ours may be", QtSettingsStore::kLargestFile, false},
         {"one byte more", QtSettingsStore::kLargestFile + 1, true},
         {"megabytes", 3 * 1024 * 1024, true},
@@ -503,6 +508,93 @@ TEST_F(QtSettingsStoreTest, AFileFarLargerThanOursIsDamagedAndMovedAsideBeforeTh
     ASSERT_TRUE(store.flush());
     EXPECT_EQ(fileBytes(iniPath() + ".bad"), QByteArray("the first"));
     EXPECT_EQ(fileBytes(iniPath() + ".2.bad"), fileOf(QtSettingsStore::kLargestFile + 1));
+}
+
+// The clock's save at the end of a run, on the file in `home`: the window group of a normal
+// window at 495, 1515, 4500 x 6000 with the colours 32768 and 65280.
+bool saveWindowGroup(const QString& home) {
+    QtSettingsStore store(home);
+    AppState app;
+    app.curBack = 32768;
+    app.curFore = 65280;
+    test::FakeWindow window;
+    window.place(495, 1515, 6000, 4500);
+    window.forceState(kNormal);
+    SettingsContext ctx{app, store, &window, nullptr};
+    return settingsIO(2, 1, ctx);
+}
+
+TEST_F(QtSettingsStoreTest, TheClocksOwnSaveNeverMakesAFileTooLargeToReadBack) {
+    // The options as the clock wrote them, then keys of others: a few short ones that stay and
+    // one long one that fills the file to the size asked for.
+    auto fileWith = [](qsizetype filler) {
+        return "[%U8A2D%U5B9A]\n0=50\n1=0\n10=60\n2=1\n3=0\n4=0\n5=0\n6=1\n7=1\n8=0\n9=59\n"
+               "PresentDay=1\n\n[Other]\na=1\nb=2\nfiller=" +
+               QByteArray(filler, 'x') + "\nz=3\n";
+    };
+    // How long the filler may be for the saved file to come out at exactly the largest size:
+    // the saved size grows byte for byte with it.
+    qsizetype fillerAtLimit = 0;
+    {
+        QTemporaryDir probe;
+        putFile(iniIn(probe.path()), fileWith(1000));
+        ASSERT_TRUE(saveWindowGroup(probe.path()));
+        fillerAtLimit =
+            1000 + QtSettingsStore::kLargestFile - fileBytes(iniIn(probe.path())).size();
+    }
+    struct Row {
+        const char* name;
+        QByteArray content;
+        bool fillerStays;
+    };
+    const Row rows[] = {
+        {"saved one byte under the largest size", fileWith(fillerAtLimit - 1), true},
+        {"saved at the largest size", fileWith(fillerAtLimit), true},
+        {"saved one byte over: the longest key of others goes", fileWith(fillerAtLimit + 1), false},
+        {"a file at the largest size before the save",
+         fileWith(QtSettingsStore::kLargestFile - fileWith(0).size()), false},
+    };
+    ASSERT_EQ(rows[3].content.size(), QtSettingsStore::kLargestFile);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir home;
+        const QString ini = iniIn(home.path());
+        putFile(ini, row.content);
+        ASSERT_TRUE(saveWindowGroup(home.path()));
+        const QByteArray saved = fileBytes(ini);
+        EXPECT_LE(saved.size(), QtSettingsStore::kLargestFile);
+        EXPECT_EQ(saved.contains("filler="), row.fillerStays);
+        // Nothing that had to go is lost: the file as it was stands beside the new one.
+        EXPECT_EQ(fileBytes(ini + ".bad") == row.content, !row.fillerStays);
+
+        // The next start reads every key of the clock's as it was written.
+        QtSettingsStore next(home.path());
+        AppState app;
+        test::FakeWindow window;
+        SettingsContext ctx{app, next, &window, nullptr};
+        settingsIO(1, 2, ctx);
+        settingsIO(1, 1, ctx);
+        EXPECT_EQ(app.options[6], 1);
+        EXPECT_TRUE(app.presentDay);
+        EXPECT_EQ(app.curBack, 32768u);
+        EXPECT_EQ(app.curFore, 65280u);
+        EXPECT_EQ(window.top(), 495);
+        EXPECT_EQ(window.left(), 1515);
+        EXPECT_EQ(window.windowState(), kNormal);
+        EXPECT_EQ(next.read(kAppName, "Other", "a", "absent"), "1");
+        EXPECT_EQ(next.read(kAppName, "Other", "b", "absent"), "2");
+        EXPECT_EQ(next.read(kAppName, "Other", "z", "absent"), "3");
+    }
+
+    // A text written now that no trimming can make fit is refused, and the file stays as it was.
+    const QByteArray before = fileWith(10);
+    putFile(iniPath(), before);
+    QtSettingsStore store(home_);
+    store.write(kAppName, kWindowSection, "Note",
+                std::string(static_cast<std::size_t>(QtSettingsStore::kLargestFile), 'n'));
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(fileBytes(iniPath()), before);
+    EXPECT_EQ(store.read(kAppName, kWindowSection, "Note", "absent"), "absent");
 }
 
 TEST_F(QtSettingsStoreTest, AFifoInTheFilesPlaceIsNeitherWaitedForNorReplaced) {

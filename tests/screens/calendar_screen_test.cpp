@@ -2,10 +2,16 @@
 // today's inverted cell, the eleven-step build and the idle watcher that keeps the time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "base/rounding.h"
 #include "calendar/day_arithmetic.h"
+#include "calendar/holidays.h"
 #include "support/fakes.h"
 
 namespace hoshi::test {
@@ -512,6 +518,155 @@ TEST(CalendarPresentDay, August2026HasMountainDayOnlyUnderThePresentDayCalendar)
         ASSERT_EQ(names.size(), on ? 1u : 0u);
         if (on) {
             EXPECT_EQ(names[0].text, "山の日");
+        }
+    }
+}
+
+// Names too wide for their day's column, on the 1920 x 1080 grid: one line a little smaller, in
+// the middle of the line a name of the normal size fills; a very long one on two lines, broken
+// after a "の". Their neighbours stay as they always were.
+TEST(CalendarNames, ANameWiderThanItsColumnIsFittedToIt) {
+    struct Line {
+        std::string text;
+        int dy;
+    };
+    const struct {
+        const char* name;
+        std::array<int, 5> at;  // year, month and day of the holiday; row and column of its cell
+        int size;
+        std::vector<Line> lines;
+    } rows[] = {
+        {"enthronement day, 7 characters",
+         {2019, 5, 1, 1, 3},
+         17,
+         {{"天皇の即位の日", kNameDy + 70}}},
+        {"the citizens' holiday beside it",
+         {2019, 5, 2, 1, 4},
+         kNameSize,
+         {{"国民の休日", kNameDy}}},
+        {"6 characters, 振替休日 beside",
+         {2008, 11, 23, 5, 0},
+         20,
+         {{"勤労感謝の日", kNameDy + 40}}},
+        {"12 characters on two lines",
+         {1993, 6, 9, 2, 3},
+         14,
+         {{"皇太子徳仁親王の", kNameDy}, {"結婚の儀", kNameDy + 280}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto [y, m, d, r, c] = row.at;
+        CalendarRig rig(y, m, 28);
+        rig.app.presentDay = true;
+        rig.desk.calendar().drawMonthGrid();
+        EXPECT_EQ(rig.cell(r, c).text, pad2(d));
+        std::vector<DrawOp> names;
+        for (const auto& op : rig.surface.prints())
+            if (op.x == kColumnX[c] && op.y > kRowY[r] && op.y < kRowY[r] + 1906)
+                names.push_back(op);
+        ASSERT_EQ(names.size(), row.lines.size()) << rig.surface.dump();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(names[i].text, row.lines[i].text);
+            EXPECT_EQ(names[i].y, kRowY[r] + row.lines[i].dy);
+            EXPECT_EQ(names[i].size, row.size);
+            EXPECT_EQ(names[i].colour, kWhite);
+            EXPECT_FALSE(names[i].bold);
+        }
+    }
+}
+
+// Every holiday name of both calendars from 1948 to 2100, on the 1920 x 1080 and the 3840 x 2160
+// grid: a name that leaves half a character before the next column is printed exactly as it
+// always was; any other one is set so that it does, without reaching the next row. The gothic font
+// sets each of these full-width characters one em wide.
+TEST(CalendarNames, NoNameRunsIntoTheNextColumnAndThoseThatFitStayAsTheyWere) {
+    auto characters = [](const std::string& s) {
+        int n = 0;
+        for (const char ch : s) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+        return n;
+    };
+    struct Grid {
+        const char* name;
+        double width, height;
+        int colW, cell2, normal;
+        std::set<std::string> fittedOwn, fittedPresent;
+    };
+    const Grid grids[] = {
+        {"1920 x 1080",
+         28800,
+         16200,
+         2723,
+         1906,
+         24,
+         {"勤労感謝の日"},
+         {"建国記念の日", "勤労感謝の日", "スポーツの日", "天皇の即位の日", "即位礼正殿の儀",
+          "昭和天皇の大喪の礼", "皇太子明仁親王の結婚の儀", "皇太子徳仁親王の結婚の儀"}},
+        {"3840 x 2160",
+         57600,
+         32400,
+         5446,
+         3812,
+         48,
+         {"勤労感謝の日"},
+         {"建国記念の日", "勤労感謝の日", "スポーツの日", "天皇の即位の日", "即位礼正殿の儀",
+          "昭和天皇の大喪の礼", "皇太子明仁親王の結婚の儀", "皇太子徳仁親王の結婚の儀"}},
+    };
+    for (const Grid& grid : grids) {
+        for (const bool present : {false, true}) {
+            SCOPED_TRACE(std::string(grid.name) + (present ? ", present day" : ", own calendar"));
+            // One day of each name.
+            std::map<std::string, std::array<int, 3>> days;
+            const CalendarRules rules =
+                present ? CalendarRules::kPresentDay : CalendarRules::kOriginal;
+            for (int y = 1948; y <= 2100; ++y)
+                for (int m = 1; m <= 12; ++m)
+                    for (int d = 1; d <= daysInMonth(y, m); ++d) {
+                        const std::string name = holidayName(y, m, d, rules);
+                        if (!name.empty()) days.emplace(name, std::array<int, 3>{y, m, d});
+                    }
+            ASSERT_GE(days.size(), present ? 24u : 16u);
+            std::set<std::string> fitted;
+            for (const auto& [name, day] : days) {
+                SCOPED_TRACE(name);
+                Rig rig;
+                rig.sizeWindow(grid.width, grid.height);
+                rig.app.presentDay = present;
+                rig.clock.set(day[0], day[1], day[2] == 28 ? 27 : 28, 12, 0, 0);
+                rig.desk.context().refreshMomentTexts();
+                rig.desk.calendar().drawMonthGrid();
+                const auto prints = rig.surface.prints();
+                const auto number = std::find_if(
+                    prints.begin(), prints.end(),
+                    [&](const DrawOp& op) { return op.text == pad2(day[2]) && op.colour == kRed; });
+                ASSERT_NE(number, prints.end());
+                std::vector<DrawOp> lines;
+                for (auto it = number + 1; it != prints.end() && it->colour == kWhite; ++it)
+                    lines.push_back(*it);
+                ASSERT_FALSE(lines.empty());
+                const int nameTop = number->y + roundEven(0.7 * grid.cell2);
+                const bool fits =
+                    characters(name) * grid.normal * 20 + grid.normal * 10 <= grid.colW;
+                if (fits) {
+                    ASSERT_EQ(lines.size(), 1u);
+                    EXPECT_EQ(lines[0].str(),
+                              "print x=" + std::to_string(number->x) + " y=" +
+                                  std::to_string(nameTop) + " size=" + std::to_string(grid.normal) +
+                                  " colour=FFFFFF font=ＭＳ ゴシック \"" + name + "\"");
+                    continue;
+                }
+                fitted.insert(name);
+                std::string joined;
+                for (const DrawOp& line : lines) {
+                    joined += line.text;
+                    EXPECT_EQ(line.x, number->x);
+                    EXPECT_LE(characters(line.text) * line.size * 20 + grid.normal * 10, grid.colW)
+                        << line.str();
+                    EXPECT_LE(line.y + line.size * 20, number->y + grid.cell2) << line.str();
+                }
+                EXPECT_EQ(joined, name);
+                EXPECT_GE(lines.front().y, nameTop);
+            }
+            EXPECT_EQ(fitted, present ? grid.fittedPresent : grid.fittedOwn);
         }
     }
 }

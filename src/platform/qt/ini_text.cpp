@@ -5,6 +5,9 @@
 
 #include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace hoshi {
 
@@ -383,56 +386,119 @@ IniValue iniValueOf(const QString& text) {
 
 IniEntries parseIni(QByteArrayView data) {
     if (data.startsWith("\xef\xbb\xbf")) data = data.sliced(3);
-    IniEntries entries;
+    // Qt reads a file in two passes: it first gathers the lines of each section, those of a
+    // section that comes twice joined into one, and then reads the sections in the order of
+    // their names, [General] first. A key that two sections both name ("F1/Top" in [General],
+    // "Top" in [F1]) thus takes the value of the section read last, wherever its lines stand.
+    std::map<QString, QByteArray> sections;
     QString prefix;
-    qsizetype pos = 0, start = 0, length = 0, equals = -1;
+    qsizetype pos = 0, start = 0, length = 0, equals = -1, sectionStart = 0;
+    auto endSection = [&](qsizetype end) {
+        QByteArray& lines = sections[prefix];
+        if (!lines.isEmpty()) lines += '\n';
+        lines += data.sliced(sectionStart, end - sectionStart);
+    };
     while (nextLine(data, pos, start, length, equals)) {
         const QByteArrayView line = data.sliced(start, length);
-        if (line.startsWith('[')) {
-            qsizetype close = line.indexOf(']');
-            if (close < 0) close = line.size();
-            const QByteArrayView name = line.sliced(1, close - 1).trimmed();
-            if (equalsIgnoringAsciiCase(name, "general")) {
-                prefix.clear();
-            } else if (equalsIgnoringAsciiCase(name, "%general")) {
-                prefix = QString::fromLatin1(name.sliced(1)) + u'/';
-            } else {
-                prefix = unescapeName(name) + u'/';
-            }
-            continue;
+        if (!line.startsWith('[')) continue;
+        endSection(start);
+        qsizetype close = line.indexOf(']');
+        if (close < 0) close = line.size();
+        const QByteArrayView name = line.sliced(1, close - 1).trimmed();
+        if (equalsIgnoringAsciiCase(name, "general")) {
+            prefix.clear();
+        } else if (equalsIgnoringAsciiCase(name, "%general")) {
+            prefix = QString::fromLatin1(name.sliced(1)) + u'/';
+        } else {
+            prefix = unescapeName(name) + u'/';
         }
-        if (equals < 0) continue;
-        const qsizetype at = equals - start;
-        entries[prefix + unescapeName(line.first(at).trimmed())] = valueOf(line.sliced(at + 1));
+        sectionStart = pos;
+    }
+    endSection(data.size());
+
+    IniEntries entries;
+    for (const auto& [sectionPrefix, lines] : sections) {
+        pos = 0;
+        while (nextLine(lines, pos, start, length, equals)) {
+            if (equals < 0) continue;
+            const QByteArrayView line = QByteArrayView(lines).sliced(start, length);
+            const qsizetype at = equals - start;
+            entries[sectionPrefix + unescapeName(line.first(at).trimmed())] =
+                valueOf(line.sliced(at + 1));
+        }
     }
     return entries;
 }
 
+namespace {
+
+QByteArray sectionHeader(const QString& name) {
+    const QByteArray escaped = escapedName(name);
+    if (escaped.isEmpty()) return "[General]";
+    if (equalsIgnoringAsciiCase(escaped, "general")) return "[%General]";
+    return '[' + escaped + ']';
+}
+
+// A full key as the file has it: its section ("" for [General]) and its name there.
+std::pair<QString, QString> splitKey(const QString& full) {
+    const qsizetype slash = full.indexOf(u'/');
+    if (slash < 0) return {QString(), full};
+    return {full.left(slash), full.mid(slash + 1)};
+}
+
+}  // namespace
+
 QByteArray formatIni(const IniEntries& entries) {
     std::map<QString, std::map<QString, const IniValue*>> sections;
     for (const auto& [full, value] : entries) {
-        const qsizetype slash = full.indexOf(u'/');
-        if (slash < 0)
-            sections[QString()][full] = &value;
-        else
-            sections[full.left(slash)][full.mid(slash + 1)] = &value;
+        const auto [section, key] = splitKey(full);
+        sections[section][key] = &value;
     }
     QByteArray out;
     bool first = true;
     for (const auto& [name, keys] : sections) {
-        QByteArray header = escapedName(name);
-        if (header.isEmpty())
-            header = "[General]";
-        else if (equalsIgnoringAsciiCase(header, "general"))
-            header = "[%General]";
-        else
-            header = '[' + header + ']';
         if (!first) out += '\n';
         first = false;
-        out += header + '\n';
+        out += sectionHeader(name) + '\n';
         for (const auto& [key, value] : keys) out += escapedName(key) + '=' + value->encoded + '\n';
     }
     return out;
+}
+
+QByteArray formatIniWithin(IniEntries& entries, qsizetype limit,
+                           const std::function<bool(const QString& key)>& mayDrop) {
+    QByteArray text = formatIni(entries);
+    if (text.size() <= limit) return text;
+    // Each key's line and each section's header with the blank line before it, so that the
+    // size can be followed exactly as keys go.
+    std::map<QString, int> keysIn;
+    struct Line {
+        qsizetype size;
+        QString key;
+    };
+    std::vector<Line> droppable;
+    for (const auto& [full, value] : entries) {
+        const auto [section, key] = splitKey(full);
+        ++keysIn[section];
+        if (mayDrop(full))
+            droppable.push_back({escapedName(key).size() + 1 + value.encoded.size() + 1, full});
+    }
+    std::stable_sort(droppable.begin(), droppable.end(),
+                     [](const Line& a, const Line& b) { return a.size > b.size; });
+    qsizetype size = text.size();
+    std::size_t sections = keysIn.size();
+    for (const Line& line : droppable) {
+        if (size <= limit) break;
+        size -= line.size;
+        const QString section = splitKey(line.key).first;
+        if (--keysIn[section] == 0) {
+            --sections;
+            // The header goes with its last key, and one blank line between sections with it.
+            size -= sectionHeader(section).size() + 1 + (sections > 0 ? 1 : 0);
+        }
+        entries.erase(line.key);
+    }
+    return formatIni(entries);
 }
 
 }  // namespace hoshi

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/qt/message_window.h"
@@ -112,6 +113,25 @@ long holderOf(int fd) {
     return end != buf && pid > 0 ? pid : 0;
 }
 
+// What a copy that is ending adds to its note in the lock.
+constexpr const char* kEndingMark = " ending";
+
+bool endingNoted(int fd) {
+    char buf[64] = {};
+    const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+    return n > 0 && std::strstr(buf, kEndingMark) != nullptr;
+}
+
+// Waits for the lock on `fd` while its holder is ending, up to the given time; true once held.
+bool lockWhenFree(int fd, int waitMs) {
+    constexpr int kStepMs = 10;
+    for (int waited = 0; waited < waitMs; waited += kStepMs) {
+        ::usleep(kStepMs * 1000);
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    }
+    return false;
+}
+
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -146,8 +166,22 @@ QtInstanceLock::~QtInstanceLock() {
     if (folder_ >= 0) ::close(folder_);
 }
 
+void QtInstanceLock::noteEnding() {
+    if (file_ < 0) return;
+    const std::string content = std::to_string(::getpid()) + kEndingMark + "\n";
+    const bool noted =
+        ::pwrite(file_, content.data(), content.size(), 0) == static_cast<ssize_t>(content.size());
+    static_cast<void>(noted);  // without the note the next copy gives up sooner, nothing more
+}
+
 bool QtInstanceLock::acquire() {
-    if (file_ >= 0) return true;
+    // Main asks, and so do the launch decisions; the answer and what is said stand once given.
+    if (mayRun_) return true;
+    mayRun_ = takeLock();
+    return mayRun_;
+}
+
+bool QtInstanceLock::takeLock() {
     if (folder_ < 0) {
         std::fputs(
             "hoshikaze: no folder of this user's own for the single-instance lock; "
@@ -155,6 +189,9 @@ bool QtInstanceLock::acquire() {
             stderr);
         return true;
     }
+    // A copy that is ending still holds the lock while it stores its settings and closes; one
+    // started in that moment waits for it, once, for a little while.
+    bool waited = false;
     // A few rounds, for a name that changes while it is looked at.
     for (int round = 0; round < 8; ++round) {
         struct stat st {};
@@ -175,8 +212,13 @@ bool QtInstanceLock::acquire() {
             removeStale(folder_);
             continue;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
+        bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        const int error = locked ? 0 : errno;
+        if (!locked && error == EWOULDBLOCK && !waited && endingNoted(fd)) {
+            waited = true;
+            locked = lockWhenFree(fd, kEndingWaitMs);
+        }
+        if (!locked) {
             const long holder = holderOf(fd);
             ::close(fd);
             if (error == EINTR) continue;

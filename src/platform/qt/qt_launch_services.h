@@ -24,8 +24,15 @@ public:
     QtInstanceLock& operator=(const QtInstanceLock&) = delete;
 
     // True when this copy may run: it holds the lock now, or no private folder could be found
-    // for one (said on stderr). False, with one line on stderr, while another copy holds it.
+    // for one (said on stderr, once however often it is asked). False, with one line on
+    // stderr, while another copy holds it; a copy that has noted that it is ending is waited
+    // for a little first.
     bool acquire() override;
+    // Notes in the lock that this copy is ending, so that a copy started meanwhile waits for
+    // the lock instead of giving up.
+    void noteEnding();
+    // How long a start waits for a copy that is ending.
+    static constexpr int kEndingWaitMs = 2000;
     // The lock file's path; empty when there is no private folder for it.
     QString fileName() const { return QString::fromStdString(path_); }
 
@@ -34,9 +41,12 @@ public:
     static QString defaultFolder();
 
 private:
+    bool takeLock();
+
     std::string path_;
-    int folder_ = -1;  // the folder, opened once it passed the checks
-    int file_ = -1;    // the lock file while it is held
+    int folder_ = -1;      // the folder, opened once it passed the checks
+    int file_ = -1;        // the lock file while it is held
+    bool mayRun_ = false;  // acquire() said so already
 };
 
 class QtMessageBox : public MessageBox {

@@ -14,6 +14,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <cerrno>
+#include <set>
+
+#include "settings/settings_io.h"
 
 namespace hoshi {
 
@@ -83,18 +86,39 @@ bool mayReplace(const QString& path) {
     return true;
 }
 
-// Renames a damaged file to the first free name of <file>.bad, <file>.2.bad, ..., so that
-// nothing the user may want is lost when the new file is written.
-bool moveAside(const QString& path) {
+// The first free name of <file>.bad, <file>.2.bad, ..., or empty when there is none.
+QByteArray freeBadName(const QString& path) {
     for (int n = 1; n < 100; ++n) {
         const QString to =
             n == 1 ? path + QStringLiteral(".bad") : path + QStringLiteral(".%1.bad").arg(n);
         const QByteArray target = QFile::encodeName(to);
         struct stat st {};
-        if (::lstat(target.constData(), &st) == 0) continue;
-        return ::rename(QFile::encodeName(path).constData(), target.constData()) == 0;
+        if (::lstat(target.constData(), &st) != 0) return target;
     }
-    return false;
+    return QByteArray();
+}
+
+// Renames a damaged file to a free .bad name, so that nothing the user may want is lost when the
+// new file is written.
+bool moveAside(const QString& path) {
+    const QByteArray target = freeBadName(path);
+    return !target.isEmpty() &&
+           ::rename(QFile::encodeName(path).constData(), target.constData()) == 0;
+}
+
+// Keeps the file as it stands under a free .bad name, beside the one about to replace it.
+void keepAside(const QString& path) {
+    const QByteArray target = freeBadName(path);
+    if (target.isEmpty()) return;
+    if (::link(QFile::encodeName(path).constData(), target.constData()) != 0)
+        QFile::copy(path, QFile::decodeName(target));
+}
+
+// One of the keys settingsIO reads and writes, with a text the clock could have written there.
+bool isOwnKey(const QString& full, const IniValue& value) {
+    const qsizetype slash = full.indexOf(u'/');
+    return slash > 0 && value.text.size() <= QtSettingsStore::kLongestOwnText &&
+           isSettingsKey(full.left(slash).toStdString(), full.mid(slash + 1).toStdString());
 }
 
 }  // namespace
@@ -151,11 +175,22 @@ bool QtSettingsStore::flushEntry(Entry& e) {
     if (now.state == FileState::kUnreadable) return false;
     if (now.state != FileState::kMissing && !mayReplace(e.path)) return false;
     if (now.state == FileState::kDamaged && !moveAside(e.path)) return false;
+    std::set<QString> written;
+    for (const auto& [key, value] : merged) written.insert(key);
     merged.merge(now.entries);  // the keys written now win over those on disk
+    // The file must read back as written: the reader would take a file over the bound for a
+    // damaged one and drop everything in it. Keys of others give way, never the clock's own.
+    const std::size_t keysBefore = merged.size();
+    const QByteArray text = formatIniWithin(merged, kLargestFile, [&](const QString& key) {
+        const auto it = merged.find(key);
+        return !written.count(key) && !isOwnKey(key, it->second);
+    });
+    if (text.size() > kLargestFile) return false;
     if (!QDir().mkpath(QFileInfo(e.path).absolutePath())) return false;
+    // What had to go stays with the file as it was, under a .bad name.
+    if (merged.size() < keysBefore && now.state == FileState::kRead) keepAside(e.path);
     QSaveFile out(e.path);
     if (!out.open(QIODevice::WriteOnly)) return false;
-    const QByteArray text = formatIni(merged);
     if (out.write(text) != text.size() || !out.commit()) return false;
     if (now.state != FileState::kRead)
         QFile::setPermissions(

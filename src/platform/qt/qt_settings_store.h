@@ -13,7 +13,11 @@ namespace hoshi {
 class QtSettingsStore : public SettingsStore {
 public:
     // A file larger than this is no file of the clock's: it is read as empty and moved aside.
+    // The store never writes one: keys of others go, the longest first, before a file would.
     static constexpr qint64 kLargestFile = 64 * 1024;
+    // A text under one of the clock's own names that is longer than this was never written by
+    // the clock; it may go like a key of others.
+    static constexpr qsizetype kLongestOwnText = 64;
 
     // The files live under `configHome`; by default the user's configuration folder
     // ($XDG_CONFIG_HOME, else ~/.config).
