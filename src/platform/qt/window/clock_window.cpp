@@ -1,6 +1,6 @@
 // The frameless clock window: the screens draw into its backing store, events go to DeskClock,
 // and a model of its placement lets the core read back at once what it has written.
-#include "platform/qt/clock_window.h"
+#include "platform/qt/window/clock_window.h"
 
 #include <unistd.h>
 #include <QCloseEvent>

@@ -1,5 +1,5 @@
 // The fence after a shared-memory image: a GetInputFocus request whose reply is fetched late.
-#include "platform/qt/x11_fence.h"
+#include "platform/qt/window/x11_fence.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
 // The hack's window: a raster window of ours that fills the host's, follows its size through the
 // X server's reports and paints the surface's changed rectangles through one backing store.
-#include "platform/qt/hack_window.h"
+#include "platform/qt/window/hack_window.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // Hack mode from start to end: check the window, read the settings without ever writing them,
 // and run the clock's core in the host's window.
-#include "platform/qt/hack_run.h"
+#include "platform/qt/window/hack_run.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "app/desk_clock.h"
-#include "platform/qt/hack_window.h"
+#include "platform/qt/window/hack_window.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_timer.h"

@@ -13,7 +13,7 @@
 #include "app/window_fit.h"
 #include "platform/qt/qt_surface.h"
 #include "platform/qt/termination_signals.h"
-#include "platform/qt/x11_fence.h"
+#include "platform/qt/window/x11_fence.h"
 #include "platform/window_host.h"
 
 namespace hoshi {
