@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/deps.sh g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic
+bash scripts/deps.sh g++ cmake ninja-build qt6-base-dev pkg-config libxcb1-dev fonts-ipafont-gothic
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOSHI_TESTS=OFF >/dev/null
 cmake --build build --target hoshikaze
 exec ./build/src/platform/qt/hoshikaze "$@"

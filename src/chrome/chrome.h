@@ -5,11 +5,10 @@
 #include <cstdint>
 
 #include "core/screen_context.h"
+#include "platform/window_events.h"
 #include "platform/window_host.h"
 
 namespace hoshi {
-
-enum MouseButton : int { kLeftButton = 1, kRightButton = 2 };
 
 // Item codes: 1 close, 2 maximise/restore, 11..18 swatches, 21 grip, 31..37 the menu strip
 // (情報, 文字, 針, 暦, previous month, next month, 設定).

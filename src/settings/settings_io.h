@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/app_name.h"
 #include "core/app_state.h"
 #include "platform/settings_store.h"
 #include "platform/surface.h"
@@ -10,7 +11,6 @@
 
 namespace hoshi {
 
-inline const std::string kAppName = "ミナトホシカゼマル";
 inline const std::string kWindowSection = "F1";
 inline const std::string kOptionsSection = "設定";
 // Beside the option bytes "0" to "10": 1 for the present-day era and holidays.

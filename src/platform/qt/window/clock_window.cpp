@@ -1,4 +1,4 @@
-// The frameless clock window: the screens draw into its backing store, events go to DeskClock,
+// The frameless clock window: the screens draw into its backing store, events go to the core,
 // and a model of its placement lets the core read back at once what it has written.
 #include "platform/qt/window/clock_window.h"
 
@@ -19,20 +19,11 @@
 #include <ctime>
 #include <vector>
 
-#include "app/desk_clock.h"
+#include "base/app_name.h"
 #include "base/rounding.h"
 #include "platform/qt/large_blocks.h"
 #include "platform/qt/process_age.h"
-#include "settings/settings_io.h"
-
-#if __has_include(<xcb/xcb.h>)
-#include <dlfcn.h>
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-#define HOSHI_HAVE_XCB 1
-#endif
+#include "platform/qt/window/x11_requests.h"
 
 namespace hoshi {
 
@@ -56,53 +47,6 @@ Bounds boundsOf(const QRect& r) {
 int shiftOf(Qt::KeyboardModifiers m) {
     return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) |
            ((m & Qt::AltModifier) ? 4 : 0);
-}
-
-// Keeps the window off the task bar on X11. The state has to be on the window before it is
-// mapped; Qt merges the states it sets itself at show time with the ones already there. The
-// xcb calls are taken from the copy of libxcb that Qt's platform plugin has loaded, so the
-// program needs no library of its own for them.
-void keepOffTaskBar(QWindow& w) {
-#ifdef HOSHI_HAVE_XCB
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) return;
-    void* lib = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
-    if (!lib) return;
-    using InternAtom =
-        xcb_intern_atom_cookie_t (*)(xcb_connection_t*, uint8_t, uint16_t, const char*);
-    using InternAtomReply =
-        xcb_intern_atom_reply_t* (*)(xcb_connection_t*, xcb_intern_atom_cookie_t,
-                                     xcb_generic_error_t**);
-    using ChangeProperty =
-        xcb_void_cookie_t (*)(xcb_connection_t*, uint8_t, xcb_window_t, xcb_atom_t, xcb_atom_t,
-                              uint8_t, uint32_t, const void*);
-    using Flush = int (*)(xcb_connection_t*);
-    auto internAtom = reinterpret_cast<InternAtom>(dlsym(lib, "xcb_intern_atom"));
-    auto internAtomReply = reinterpret_cast<InternAtomReply>(dlsym(lib, "xcb_intern_atom_reply"));
-    auto changeProperty = reinterpret_cast<ChangeProperty>(dlsym(lib, "xcb_change_property"));
-    auto flush = reinterpret_cast<Flush>(dlsym(lib, "xcb_flush"));
-    if (internAtom && internAtomReply && changeProperty && flush) {
-        xcb_connection_t* c = x11->connection();
-        auto atom = [&](const char* name) -> xcb_atom_t {
-            const auto cookie = internAtom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
-            xcb_intern_atom_reply_t* reply = internAtomReply(c, cookie, nullptr);
-            if (!reply) return XCB_ATOM_NONE;
-            const xcb_atom_t a = reply->atom;
-            std::free(reply);
-            return a;
-        };
-        const xcb_atom_t state = atom("_NET_WM_STATE");
-        const xcb_atom_t skip = atom("_NET_WM_STATE_SKIP_TASKBAR");
-        if (state != XCB_ATOM_NONE && skip != XCB_ATOM_NONE) {
-            changeProperty(c, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(w.winId()), state,
-                           XCB_ATOM_ATOM, 32, 1, &skip);
-            flush(c);
-        }
-    }
-    dlclose(lib);
-#else
-    (void)w;
-#endif
 }
 
 }  // namespace
@@ -133,7 +77,9 @@ ClockWindow::ClockWindow() : store_(this) {
     // The X server reads the shared image after the program has sent it; the next drawing must
     // not write into it before the server is done.
     if (fence_.active()) surface_.beforeWrite = [this] { fence_.wait(); };
-    keepOffTaskBar(*this);
+    // Kept off the task bar on X11; the state has to be on the window before it is mapped.
+    if (xcb_connection_t* c = x11::qtConnection())
+        x11::skipTaskBar(c, static_cast<std::uint32_t>(winId()));
 }
 
 ClockWindow::~ClockWindow() = default;
@@ -484,11 +430,11 @@ void ClockWindow::finish() {
     if (unloadDone_) return;
     closing_ = true;
     unloadDone_ = true;
-    if (desk_) desk_->onUnload();
+    if (core_) core_->onUnload();
 }
 
 void ClockWindow::dispatchResize() {
-    if (!desk_ || !shown_ || closing_) return;
+    if (!core_ || !shown_ || closing_) return;
     // Resize sets the minimum size through the setters, which would raise Resize inside
     // Resize; run those once more after the handler instead of nesting them.
     if (resizeDepth_ > 0) {
@@ -499,7 +445,7 @@ void ClockWindow::dispatchResize() {
     int rounds = 0;
     do {
         resizePending_ = false;
-        desk_->onResize();
+        core_->onResize();
     } while (resizePending_ && ++rounds < 4);
     --resizeDepth_;
     resizedFor_ = devicePixels();
@@ -524,7 +470,7 @@ void ClockWindow::adoptRealGeometry() {
 void ClockWindow::exposeEvent(QExposeEvent*) {
     if (!isExposed()) return;
     // Only the window system's exposes count as Paint; the program's own flushes do not.
-    if (desk_ && !closing_) desk_->onPaint();
+    if (core_ && !closing_) core_->onPaint();
     // The backing store holds the whole window: what was covered is shown again from there, and
     // with it whatever was drawn and not shown yet.
     fitImage();
@@ -569,14 +515,14 @@ void ClockWindow::closeEvent(QCloseEvent* e) {
     closing_ = true;
     if (!unloadDone_) {
         unloadDone_ = true;
-        if (desk_) desk_->onUnload();
+        if (core_) core_->onUnload();
     }
     e->accept();  // unloading is never cancelled
 }
 
 void ClockWindow::keyPressEvent(QKeyEvent* e) {
-    if (!desk_ || closing_) return;
-    desk_->onKeyDown(e->key() == Qt::Key_Escape ? kEscapeKey : e->key());
+    if (!core_ || closing_) return;
+    core_->onKeyDown(e->key() == Qt::Key_Escape ? kEscapeKey : e->key());
     flush();
 }
 
@@ -603,7 +549,7 @@ void ClockWindow::mousePressEvent(QMouseEvent* e) {
     // A press of its own means that the release of a double click was lost somewhere.
     if (e->button() == swallowed_) swallowed_ = Qt::NoButton;
     const int button = buttonOf(e->button());
-    if (!desk_ || closing_ || button == 0) return;
+    if (!core_ || closing_ || button == 0) return;
     if (button == kLeftButton) {
         leftHeld_ = true;
         systemMoveStarted_ = false;
@@ -611,16 +557,16 @@ void ClockWindow::mousePressEvent(QMouseEvent* e) {
     }
     double x = 0, y = 0;
     mouseAt(e, x, y);
-    desk_->onMouseDown(button, shiftOf(e->modifiers()), x, y);
+    core_->onMouseDown(button, shiftOf(e->modifiers()), x, y);
     flush();
 }
 
 void ClockWindow::mouseMoveEvent(QMouseEvent* e) {
-    if (!desk_ || closing_) return;
+    if (!core_ || closing_) return;
     double x = 0, y = 0;
     mouseAt(e, x, y);
     // The button of a double click's second press is not held as far as the core knows.
-    desk_->onMouseMove(buttonsOf(e->buttons() & ~Qt::MouseButtons(swallowed_)),
+    core_->onMouseMove(buttonsOf(e->buttons() & ~Qt::MouseButtons(swallowed_)),
                        shiftOf(e->modifiers()), x, y);
     flush();
 }
@@ -631,22 +577,22 @@ void ClockWindow::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     const int button = buttonOf(e->button());
-    if (!desk_ || closing_ || button == 0) return;
+    if (!core_ || closing_ || button == 0) return;
     double x = 0, y = 0;
     mouseAt(e, x, y);
     if (button == kLeftButton) {
         leftHeld_ = false;
         adoptRealGeometry();  // what the window system made of the drag
     }
-    desk_->onMouseUp(button, shiftOf(e->modifiers()), x, y);
+    core_->onMouseUp(button, shiftOf(e->modifiers()), x, y);
     flush();
 }
 
 void ClockWindow::leave() {
     // While a button is held the pointer belongs to the window and no leave comes; after a jump
     // out of the window the item it rested on must not stay raised.
-    if (!desk_ || closing_ || leftHeld_) return;
-    desk_->onMouseLeave();
+    if (!core_ || closing_ || leftHeld_) return;
+    core_->onMouseLeave();
     flush();
 }
 

@@ -1,29 +1,16 @@
-// Hack mode from start to end: check the window, read the settings without ever writing them,
-// and run the clock's core in the host's window.
+// Hack mode's Qt side from start to end: check the display and the window, then run the core in
+// the host's window until either goes away.
 #include "platform/qt/window/hack_run.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
-#include "app/desk_clock.h"
-#include "platform/qt/window/hack_window.h"
-#include "platform/qt/qt_clock.h"
-#include "platform/qt/qt_settings_store.h"
-#include "platform/qt/qt_timer.h"
 #include "platform/qt/termination_signals.h"
 
 namespace hoshi {
 
 namespace {
-
-int refuse(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
-    return kHackUsageStatus;
-}
 
 std::string hexId(std::uint32_t id) {
     char text[16];
@@ -33,43 +20,47 @@ std::string hexId(std::uint32_t id) {
 
 }  // namespace
 
-int runHack(const HackRequest& request, char* programName) {
-    if (!request.error.empty()) return refuse(request.error);
+HackRun::HackRun(bool root, std::uint32_t id, char* programName) {
     const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0')
-        return refuse("hoshikaze: no X display to draw on (DISPLAY is not set)");
+    if (display == nullptr || *display == '\0') {
+        problem_ = "hoshikaze: no X display to draw on (DISPLAY is not set)";
+        return;
+    }
     // The host's window is an X window, whatever session the locker runs in.
     qputenv("QT_QPA_PLATFORM", "xcb");
-    int qtArgc = 1;
-    char* qtArgv[] = {programName, nullptr};
-    QGuiApplication qtApp(qtArgc, qtArgv);
+    qtArgv_[0] = programName;
+    qtApp_ = std::make_unique<QGuiApplication>(qtArgc_, qtArgv_);
 
-    std::unique_ptr<QWindow> host;
     QSize hostPixels;
-    if (!request.root) {
-        const auto size = HackWindow::watchHost(request.window);
-        if (!size)
-            return refuse("hoshikaze: there is no window " + hexId(request.window) +
-                          " on display " + display);
-        hostPixels = *size;
-        host.reset(QWindow::fromWinId(request.window));
+    if (!root) {
+        const HackWindow::Host host = HackWindow::watchHost(id);
+        if (host.noConnection) {
+            problem_ = std::string("hoshikaze: no X connection to display ") + display;
+            return;
+        }
+        if (!host.pixels) {
+            problem_ = "hoshikaze: there is no window " + hexId(id) + " on display " + display;
+            return;
+        }
+        hostPixels = *host.pixels;
+        host_.reset(QWindow::fromWinId(id));
     }
-    HackWindow window(host.get(), hostPixels);
+    window_ = std::make_unique<HackWindow>(host_.get(), hostPixels);
+}
 
-    AppState app;
-    QtSettingsStore disk;
-    ReadOnlyStore store(disk);
-    prepareHack(request, app, store);
+// Our window goes before the host's, and both before Qt.
+HackRun::~HackRun() {
+    window_.reset();
+    host_.reset();
+}
 
-    QtTimer timer;
-    QtClock clock;
-    DeskClock desk(app, window.surface(), window, timer, clock, store);
-    window.attach(&desk);
+int HackRun::exec(WindowEvents& core, QtTimer& timer) {
+    window_->attach(&core);
     timer.onTick = [&] {
-        desk.onTimer();
-        window.flush();
+        core.onTimer();
+        window_->flush();
     };
-    window.onHostGone = [&] {
+    window_->onHostGone = [&] {
         timer.setEnabled(false);
         QCoreApplication::quit();
     };
@@ -77,9 +68,9 @@ int runHack(const HackRequest& request, char* programName) {
     TerminationSignals endSignals([] { QCoreApplication::quit(); });
 
     // Load reads the colours; the window group it would otherwise keep is the host's matter.
-    desk.onLoad();
-    window.start();
-    return qtApp.exec();
+    core.onLoad();
+    window_->start();
+    return qtApp_->exec();
 }
 
 }  // namespace hoshi

@@ -1,13 +1,45 @@
-// Main of hack mode: the clock drawn into a screen locker's window until the locker ends it.
+// What a hack needs of Qt and the X server before the core runs: the display, the host's window
+// and ours inside it. The core itself is made and handed in by Main.
 #pragma once
 
-#include "app/hack_mode.h"
+#include <QGuiApplication>
+#include <QWindow>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/qt/qt_timer.h"
+#include "platform/qt/window/hack_window.h"
+#include "platform/window_events.h"
 
 namespace hoshi {
 
-// Runs the hack that `request` describes and returns the program's exit status: 0 when it was
-// told to end or its window went away, kHackUsageStatus when the request cannot be served.
-// `programName` is the program's own argv[0]; Qt is given nothing else.
-int runHack(const HackRequest& request, char* programName);
+class HackRun {
+public:
+    // Connects to the X display and finds the window `id` to draw into, or with `root` draws over
+    // the root window. `programName` is the program's own argv[0]; Qt is given nothing else.
+    HackRun(bool root, std::uint32_t id, char* programName);
+    ~HackRun();
+    HackRun(const HackRun&) = delete;
+    HackRun& operator=(const HackRun&) = delete;
+
+    // The line to print before ending when the hack cannot run; empty when it can.
+    const std::string& problem() const { return problem_; }
+    // The window to draw into; only when there is no problem.
+    HackWindow& window() { return *window_; }
+
+    // Loads the core, shows the window and runs until the host's window goes away or the locker
+    // ends the hack; returns the program's exit status.
+    int exec(WindowEvents& core, QtTimer& timer);
+
+private:
+    int qtArgc_ = 1;
+    char* qtArgv_[2] = {nullptr, nullptr};
+    std::unique_ptr<QGuiApplication> qtApp_;
+    std::unique_ptr<QWindow> host_;
+    std::unique_ptr<HackWindow> window_;
+    std::string problem_;
+};
 
 }  // namespace hoshi
