@@ -2,56 +2,22 @@
 // and a model of its placement lets the core read back at once what it has written.
 #include "platform/qt/window/clock_window.h"
 
-#include <unistd.h>
 #include <QCloseEvent>
 #include <QExposeEvent>
 #include <QGuiApplication>
-#include <QInputMethod>
-#include <QInputMethodQueryEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPalette>
-#include <QScreen>
 
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <vector>
 
 #include "base/app_name.h"
 #include "base/rounding.h"
 #include "platform/qt/large_blocks.h"
 #include "platform/qt/process_age.h"
+#include "platform/qt/window/scale.h"
 #include "platform/qt/window/x11_requests.h"
 
 namespace hoshi {
 
-namespace {
-
-constexpr double kTwipsPerInch = 1440;
-
-int buttonOf(Qt::MouseButton b) {
-    return b == Qt::LeftButton ? kLeftButton : b == Qt::RightButton ? kRightButton : 0;
-}
-
-int buttonsOf(Qt::MouseButtons b) {
-    return ((b & Qt::LeftButton) ? kLeftButton : 0) | ((b & Qt::RightButton) ? kRightButton : 0);
-}
-
-Bounds boundsOf(const QRect& r) {
-    return {r.x(), r.y(), r.width(), r.height()};
-}
-
-// Shift 1, Ctrl 2, Alt 4, as the mouse handlers count them.
-int shiftOf(Qt::KeyboardModifiers m) {
-    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) |
-           ((m & Qt::AltModifier) ? 4 : 0);
-}
-
-}  // namespace
-
-ClockWindow::ClockWindow() : store_(this) {
+ClockWindow::ClockWindow() : presenter_(this, surface_) {
     setFlags(Qt::Window | Qt::FramelessWindowHint);
     wayland_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     setTitle(QString::fromStdString(kAppName));
@@ -72,11 +38,7 @@ ClockWindow::ClockWindow() : store_(this) {
     // X11 keeps the backing store in memory shared with the X server, and the offscreen platform
     // in a plain image; either stays valid between paints, and the screens draw into it directly.
     // A compositor's buffers change hands at every frame: there the surface keeps its own image.
-    const QString platform = QGuiApplication::platformName();
-    direct_ = platform == QLatin1String("xcb") || platform == QLatin1String("offscreen");
-    // The X server reads the shared image after the program has sent it; the next drawing must
-    // not write into it before the server is done.
-    if (fence_.active()) surface_.beforeWrite = [this] { fence_.wait(); };
+    presenter_.drawDirectWherePossible();
     // Kept off the task bar on X11; the state has to be on the window before it is mapped.
     if (xcb_connection_t* c = x11::qtConnection())
         x11::skipTaskBar(c, static_cast<std::uint32_t>(winId()));
@@ -93,233 +55,23 @@ bool ClockWindow::live() const {
 }
 
 double ClockWindow::logicalDpi() const {
-    const QScreen* s = screen();
-    const double dpi = s ? s->logicalDotsPerInch() : 96;
-    return dpi > 0 ? dpi : 96;
+    return logicalDpiOf(*this);
 }
 
 int ClockWindow::toLogical(double twips) const {
-    return roundEven(twips * logicalDpi() / kTwipsPerInch);
+    return twipsToLogical(twips, logicalDpi());
 }
 
 double ClockWindow::toTwips(double logicalPixels) const {
-    return logicalPixels * kTwipsPerInch / logicalDpi();
-}
-
-QRect ClockWindow::normalPixels() const {
-    return QRect(toLogical(left_), toLogical(top_), toLogical(width_), toLogical(height_));
-}
-
-QRect ClockWindow::maximisedPixels() const {
-    if (shown_) return geometry();
-    // Not shown yet: the area that a maximised window will take.
-    const QScreen* s = screen();
-    return s ? s->availableGeometry() : normalPixels();
-}
-
-QSize ClockWindow::devicePixels() const {
-    const double dpr = devicePixelRatio();
-    return QSize(roundEven(QWindow::width() * dpr), roundEven(QWindow::height() * dpr));
-}
-
-void ClockWindow::updateScale() {
-    surface_.setScale(logicalDpi(), devicePixelRatio());
-    const QSize minimum(toLogical(kMinWidth), toLogical(kMinHeight));
-    if (minimumSize() != minimum) setMinimumSize(minimum);
-}
-
-Bounds ClockWindow::openingArea() const {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.isEmpty()) return {};
-    if (!placesItself()) {
-        // Where the window opens is the compositor's choice; its screen is all there is to go by.
-        const QScreen* s = screen();
-        return s ? boundsOf(s->availableGeometry()) : Bounds{};
-    }
-    std::vector<Bounds> whole;
-    for (const QScreen* s : screens) whole.push_back(boundsOf(s->geometry()));
-    const qsizetype primary = screens.indexOf(QGuiApplication::primaryScreen());
-    const std::size_t i = screenHolding(boundsOf(normalPixels()), whole,
-                                        primary > 0 ? static_cast<std::size_t>(primary) : 0);
-    return boundsOf(screens[static_cast<qsizetype>(i)]->availableGeometry());
-}
-
-Bounds ClockWindow::desktopArea() const {
-    std::vector<Bounds> free;
-    for (const QScreen* s : QGuiApplication::screens())
-        free.push_back(boundsOf(s->availableGeometry()));
-    return combinedArea(free);
-}
-
-bool ClockWindow::fitNormalTo(const Bounds& area, bool move) {
-    const QRect shown = normalPixels();
-    const Bounds fitted = fitToArea(boundsOf(shown), area, minimumWidth(), minimumHeight());
-    bool changed = false;
-    // Only a bound that the fit changed is taken back into twips, so that a stored 6000 stays
-    // 6000 at any resolution.
-    const auto take = [&](double& twips, int was, int now) {
-        if (now == was) return;
-        twips = toTwips(now);
-        changed = true;
-    };
-    if (move && placesItself()) {
-        take(left_, shown.x(), fitted.left);
-        take(top_, shown.y(), fitted.top);
-    }
-    take(width_, shown.width(), fitted.width);
-    take(height_, shown.height(), fitted.height);
-    return changed;
-}
-
-void ClockWindow::holdToDesktop() {
-    if (state_ != kNormal || closing_ || isMaximised() || isMinimised()) return;
-    const Bounds desk = desktopArea();
-    // The window system may hand over a window far larger than what was asked for, even while
-    // the bounds of a drag are ours; it goes back to what the model allows.
-    const bool tooLarge = desk.width > 0 && desk.height > 0 &&
-                          (QWindow::width() > desk.width || QWindow::height() > desk.height);
-    // During the user's own drag the window stays where the pointer has put it, partly off the
-    // screens if so; only its size is held.
-    if (fitNormalTo(desk, !leftHeld_) || tooLarge) applyNormalGeometry();
-}
-
-double ClockWindow::top() const {
-    return state_ == kMaximised ? toTwips(maximisedPixels().y()) : top_;
-}
-double ClockWindow::left() const {
-    return state_ == kMaximised ? toTwips(maximisedPixels().x()) : left_;
-}
-double ClockWindow::width() const {
-    return state_ == kMaximised ? toTwips(maximisedPixels().width()) : width_;
-}
-double ClockWindow::height() const {
-    return state_ == kMaximised ? toTwips(maximisedPixels().height()) : height_;
-}
-
-void ClockWindow::applyNormalGeometry() {
-    ownGeometry_ = true;
-    if (placesItself())
-        setGeometry(normalPixels());
-    else
-        resize(normalPixels().size());  // where the window sits is the compositor's matter
-    ownGeometry_ = false;
-    // The window system answers later; the core draws for the new size at once.
-    fitImage();
-}
-
-// Under a compositor a shown window stays where the compositor puts it, and the program is never
-// told where that is. A place asked for then is not kept: stored at exit, it would be the first
-// step of the last drag, not a place the window ever had.
-void ClockWindow::setTop(double twips) {
-    if (twips == top_) return;
-    if (placesItself() || !live()) top_ = twips;
-    moveTo();
-}
-
-void ClockWindow::setLeft(double twips) {
-    if (twips == left_) return;
-    if (placesItself() || !live()) left_ = twips;
-    moveTo();
-}
-
-void ClockWindow::moveTo() {
-    if (!live()) return;
-    if (placesItself()) {
-        applyNormalGeometry();
-    } else if (leftHeld_ && !systemMoveStarted_) {
-        // The compositor moves the window itself, once asked, for the rest of the drag.
-        systemMoveStarted_ = true;
-        startSystemMove();
-    }
-}
-
-void ClockWindow::setWidth(double twips) {
-    if (twips == width_) return;
-    width_ = twips;
-    resizeTo();
-}
-
-void ClockWindow::setHeight(double twips) {
-    if (twips == height_) return;
-    height_ = twips;
-    resizeTo();
-}
-
-void ClockWindow::resizeTo() {
-    if (!live()) return;
-    // The grip can take the window past the screens when it was dragged partly off them first;
-    // its size stays within the screens all the same.
-    fitNormalTo(desktopArea(), false);
-    // A change from within Resize is the minimum-size rule, never the user's drag.
-    if (!placesItself() && leftHeld_ && resizeDepth_ == 0) {
-        if (!systemResizeStarted_) {
-            systemResizeStarted_ = true;
-            startSystemResize(Qt::BottomEdge | Qt::RightEdge);
-        }
-    } else {
-        applyNormalGeometry();
-    }
-    dispatchResize();
-}
-
-void ClockWindow::setWindowState(int state) {
-    if (state < kNormal || state > kMaximised || state == state_) return;
-    state_ = state;
-    // Before show() the state is only remembered; while closing, the window stays as it is and
-    // only the answers change, so that Unload can store the normal bounds.
-    if (!shown_ || closing_) return;
-    ownGeometry_ = true;
-    switch (state) {
-        case kNormal:
-            // The bounds restored may be from another screen or another time.
-            fitNormalTo(openingArea(), true);
-            QWindow::setWindowState(Qt::WindowNoState);
-            if (placesItself())
-                setGeometry(normalPixels());
-            else
-                resize(normalPixels().size());
-            break;
-        case kMinimised:
-            QWindow::setWindowState(Qt::WindowMinimized);
-            break;
-        default:
-            QWindow::setWindowState(Qt::WindowMaximized);
-            break;
-    }
-    ownGeometry_ = false;
-    fitImage();
-    dispatchResize();
-}
-
-void ClockWindow::setMousePointer(int pointer) {
-    const Qt::CursorShape shape = pointer == kPointerMove     ? Qt::SizeAllCursor
-                                  : pointer == kPointerResize ? Qt::SizeFDiagCursor
-                                                              : Qt::ArrowCursor;
-    if (cursor().shape() != shape) setCursor(shape);
+    return logicalToTwips(logicalPixels, logicalDpi());
 }
 
 void ClockWindow::unload() {
     close();
 }
 
-bool ClockWindow::detachInputMethod() {
-    return attachInputMethod(false);
-}
-
-bool ClockWindow::attachInputMethod(bool saved) {
-    const bool was = imEnabled_;
-    imEnabled_ = saved;
-    // The input method asks the window whether it may serve it; it asks again when told.
-    if (was != saved && QGuiApplication::focusObject() == this)
-        QGuiApplication::inputMethod()->update(Qt::ImEnabled);
-    return was;
-}
-
 Colour ClockWindow::desktopColour() const {
-    // Linux desktops have no system colour for the desktop; the window colour of the
-    // application palette (what the platform theme gives Qt) is the nearest thing that follows
-    // the user's choice of theme.
-    return fromQColor(QGuiApplication::palette().color(QPalette::Window));
+    return desktopColourOfTheme();
 }
 
 void ClockWindow::showAsRequested() {
@@ -352,57 +104,16 @@ void ClockWindow::showAsRequested() {
 
 void ClockWindow::fitImage() {
     const QSize size = devicePixels().expandedTo(QSize(1, 1));
-    if (!direct_) {
+    if (presenter_.direct())
+        presenter_.fit(size);
+    else
         surface_.resize(size);
-        return;
-    }
-    if (store_.size() != QWindow::size()) {
-        // The backing store lets go of its memory when it takes a new size: the surface keeps a
-        // copy of what it showed until it can draw on the new one.
-        surface_.keepOwnImage();
-        fence_.wait();
-        store_.resize(QWindow::size());
-    }
-    QPaintDevice* device = store_.paintDevice();
-    auto* image =
-        device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-    const bool usable = image && image->size() == size &&
-                        (image->format() == QImage::Format_RGB32 ||
-                         image->format() == QImage::Format_ARGB32_Premultiplied);
-    if (!usable) {
-        // Not an image of the kind the surface draws on: it keeps one of its own from now on.
-        direct_ = false;
-        surface_.keepOwnImage();
-        surface_.resize(size);
-        return;
-    }
-    surface_.drawOn(*image);
 }
 
 void ClockWindow::present(const QRegion& logical) {
     if (!isExposed() || logical.isEmpty()) return;
-    const QRegion area = logical & QRect(QPoint(), QWindow::size());
-    if (!direct_) {
-        // The surface's own image goes into the backing store first, one rectangle at a time,
-        // which Qt copies straight across.
-        store_.resize(QWindow::size());
-        store_.beginPaint(area);
-        if (QPaintDevice* device = store_.paintDevice()) {
-            QPainter p(device);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            const double dpr = surface_.devicePixelRatio();
-            for (const QRect& r : area) {
-                p.setClipRect(r);
-                const QRectF source(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
-                p.drawImage(QRectF(r), surface_.image(), source);
-            }
-        }
-        store_.endPaint();
-    }
-    // Sent without Qt's beginPaint, which would first wait for the X server to finish with
-    // the last image; the fence lets the next drawing wait for that instead, if it must.
-    store_.flush(area);
-    fence_.mark();
+    presenter_.present(logical);
+    const QRegion& area = presenter_.lastSent();
     lastShown_ = area;
     ++flushCount_;
     const auto now = std::chrono::steady_clock::now();
@@ -450,21 +161,6 @@ void ClockWindow::dispatchResize() {
     --resizeDepth_;
     resizedFor_ = devicePixels();
     flush();
-}
-
-void ClockWindow::adoptRealGeometry() {
-    if (state_ != kNormal || closing_ || isMaximised() || isMinimised()) return;
-    // While the user drags, the window system still answers the requests of earlier steps;
-    // taking those answers would throw the window back under the pointer. Once the compositor
-    // has taken over the drag, its answers are all there is to know.
-    if (leftHeld_ && !systemMoveStarted_ && !systemResizeStarted_) return;
-    const QRect g = geometry();
-    if (g.width() != toLogical(width_)) width_ = toTwips(g.width());
-    if (g.height() != toLogical(height_)) height_ = toTwips(g.height());
-    if (placesItself()) {
-        if (g.x() != toLogical(left_)) left_ = toTwips(g.x());
-        if (g.y() != toLogical(top_)) top_ = toTwips(g.y());
-    }
 }
 
 void ClockWindow::exposeEvent(QExposeEvent*) {
@@ -518,110 +214,6 @@ void ClockWindow::closeEvent(QCloseEvent* e) {
         if (core_) core_->onUnload();
     }
     e->accept();  // unloading is never cancelled
-}
-
-void ClockWindow::keyPressEvent(QKeyEvent* e) {
-    if (!core_ || closing_) return;
-    core_->onKeyDown(e->key() == Qt::Key_Escape ? kEscapeKey : e->key());
-    flush();
-}
-
-void ClockWindow::mouseAt(QMouseEvent* e, double& x, double& y) const {
-    if (live() && placesItself()) {
-        // Measured from where the window was asked to be, not from where the window system has
-        // got it to so far: a drag moves the window by the pointer's offset from the press, and
-        // counting from a window that lags behind would add each step twice.
-        const QPointF g = e->globalPosition();
-        x = toTwips(g.x() - toLogical(left_));
-        y = toTwips(g.y() - toLogical(top_));
-    } else {
-        x = toTwips(e->position().x());
-        y = toTwips(e->position().y());
-    }
-}
-
-void ClockWindow::mousePressEvent(QMouseEvent* e) {
-    // The second press of a double click comes flagged, just before the double click itself.
-    if (e->flags() & Qt::MouseEventCreatedDoubleClick) {
-        swallowed_ = e->button();
-        return;
-    }
-    // A press of its own means that the release of a double click was lost somewhere.
-    if (e->button() == swallowed_) swallowed_ = Qt::NoButton;
-    const int button = buttonOf(e->button());
-    if (!core_ || closing_ || button == 0) return;
-    if (button == kLeftButton) {
-        leftHeld_ = true;
-        systemMoveStarted_ = false;
-        systemResizeStarted_ = false;
-    }
-    double x = 0, y = 0;
-    mouseAt(e, x, y);
-    core_->onMouseDown(button, shiftOf(e->modifiers()), x, y);
-    flush();
-}
-
-void ClockWindow::mouseMoveEvent(QMouseEvent* e) {
-    if (!core_ || closing_) return;
-    double x = 0, y = 0;
-    mouseAt(e, x, y);
-    // The button of a double click's second press is not held as far as the core knows.
-    core_->onMouseMove(buttonsOf(e->buttons() & ~Qt::MouseButtons(swallowed_)),
-                       shiftOf(e->modifiers()), x, y);
-    flush();
-}
-
-void ClockWindow::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != Qt::NoButton && e->button() == swallowed_) {
-        swallowed_ = Qt::NoButton;
-        return;
-    }
-    const int button = buttonOf(e->button());
-    if (!core_ || closing_ || button == 0) return;
-    double x = 0, y = 0;
-    mouseAt(e, x, y);
-    if (button == kLeftButton) {
-        leftHeld_ = false;
-        adoptRealGeometry();  // what the window system made of the drag
-    }
-    core_->onMouseUp(button, shiftOf(e->modifiers()), x, y);
-    flush();
-}
-
-void ClockWindow::leave() {
-    // While a button is held the pointer belongs to the window and no leave comes; after a jump
-    // out of the window the item it rested on must not stay raised.
-    if (!core_ || closing_ || leftHeld_) return;
-    core_->onMouseLeave();
-    flush();
-}
-
-void ClockWindow::mouseDoubleClickEvent(QMouseEvent* e) {
-    // Qt's default would pass the second press of a double click on as a press, and a check box
-    // of the settings screen would undo at once what the first click did. The handlers know only
-    // presses and releases: for them the gesture is the one click they have already seen, so the
-    // second press and the release that ends it stay away from them.
-    swallowed_ = e->button();
-}
-
-bool ClockWindow::event(QEvent* e) {
-    switch (e->type()) {
-        case QEvent::Leave:
-            leave();
-            break;
-        case QEvent::InputMethodQuery: {
-            auto* q = static_cast<QInputMethodQueryEvent*>(e);
-            if (q->queries() & Qt::ImEnabled) {
-                q->setValue(Qt::ImEnabled, imEnabled_);
-                q->accept();
-                return true;
-            }
-            break;
-        }
-        default:
-            break;
-    }
-    return QWindow::event(e);
 }
 
 }  // namespace hoshi

@@ -3,7 +3,6 @@
 // core's questions about placement in twips.
 #pragma once
 
-#include <QBackingStore>
 #include <QRegion>
 #include <QWindow>
 #include <chrono>
@@ -12,8 +11,8 @@
 
 #include "platform/qt/qt_surface.h"
 #include "platform/qt/termination_signals.h"
+#include "platform/qt/window/presenter.h"
 #include "platform/qt/window/window_fit.h"
-#include "platform/qt/window/x11_fence.h"
 #include "platform/window_events.h"
 #include "platform/window_host.h"
 
@@ -41,7 +40,7 @@ public:
     int flushCount() const { return flushCount_; }
     // True when the surface draws straight into the window's backing store (X11 and the offscreen
     // platform); elsewhere it keeps an image of its own that is copied over.
-    bool drawsOnBackingStore() const { return direct_; }
+    bool drawsOnBackingStore() const { return presenter_.direct(); }
     // Runs Unload if the window has not closed yet (the event loop ended some other way).
     void finish();
     bool unloadDone() const { return unloadDone_; }
@@ -110,9 +109,7 @@ private:
 
     WindowEvents* core_ = nullptr;
     QtSurface surface_;
-    QBackingStore store_;
-    bool direct_ = false;
-    X11Fence fence_;
+    Presenter presenter_;
     QRegion lastShown_;
     int flushCount_ = 0;
     // When the heap's freed pages go back, a while after a whole screen was drawn anew: by then

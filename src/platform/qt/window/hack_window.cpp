@@ -6,25 +6,16 @@
 #include <QCoreApplication>
 #include <QExposeEvent>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPalette>
-#include <QRectF>
 #include <QResizeEvent>
 #include <QScreen>
 #include <algorithm>
-#include <cstdlib>
 
 #include "base/rounding.h"
 
+#include "platform/qt/window/scale.h"
 #include "platform/qt/window/x11_requests.h"
 
 namespace hoshi {
-
-namespace {
-
-constexpr double kTwipsPerInch = 1440;
-
-}  // namespace
 
 HackWindow::Host HackWindow::watchHost(std::uint32_t id) {
     xcb_connection_t* c = x11::qtConnection();
@@ -58,7 +49,7 @@ HackWindow::HackWindow(QWindow* host, QSize hostPixels) : host_(host) {
     }
     surface_.setScale(logicalDpi(), devicePixelRatio());
     surface_.resize(imagePixels());
-    backing_ = std::make_unique<QBackingStore>(this);
+    presenter_ = std::make_unique<Presenter>(this, surface_);
     create();
     ownId_ = static_cast<std::uint32_t>(winId());
 }
@@ -68,13 +59,11 @@ HackWindow::~HackWindow() {
 }
 
 double HackWindow::logicalDpi() const {
-    const QScreen* s = screen();
-    const double dpi = s ? s->logicalDotsPerInch() : 96;
-    return dpi > 0 ? dpi : 96;
+    return logicalDpiOf(*this);
 }
 
 double HackWindow::toTwips(double logicalPixels) const {
-    return logicalPixels * kTwipsPerInch / logicalDpi();
+    return logicalToTwips(logicalPixels, logicalDpi());
 }
 
 double HackWindow::width() const {
@@ -96,7 +85,7 @@ void HackWindow::unload() {
 }
 
 Colour HackWindow::desktopColour() const {
-    return fromQColor(QGuiApplication::palette().color(QPalette::Window));
+    return desktopColourOfTheme();
 }
 
 void HackWindow::start() {
@@ -155,20 +144,7 @@ void HackWindow::render(const QRegion& logical) {
     if (gone_ || !isExposed()) return;
     const QRegion region = logical & QRect(QPoint(0, 0), size());
     if (region.isEmpty()) return;
-    if (backing_->size() != size()) backing_->resize(size());
-    backing_->beginPaint(region);
-    {
-        QPainter p(backing_->paintDevice());
-        const double dpr = surface_.devicePixelRatio();
-        for (const QRect& r : region) {
-            // One rectangle at a time the image is copied straight in, as in the desk window.
-            p.setClipRect(r);
-            const QRectF source(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
-            p.drawImage(QRectF(r), surface_.image(), source);
-        }
-    }
-    backing_->endPaint();
-    backing_->flush(region);
+    presenter_->present(region);
 }
 
 bool HackWindow::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {

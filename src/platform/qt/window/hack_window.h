@@ -20,10 +20,9 @@
 #include <string>
 
 #include "platform/qt/qt_surface.h"
+#include "platform/qt/window/presenter.h"
 #include "platform/window_events.h"
 #include "platform/window_host.h"
-
-class QBackingStore;
 
 namespace hoshi {
 
@@ -92,7 +91,7 @@ private:
     std::uint32_t hostId_ = 0;
     std::uint32_t ownId_ = 0;
     QtSurface surface_;
-    std::unique_ptr<QBackingStore> backing_;
+    std::unique_ptr<Presenter> presenter_;
     bool started_ = false;
     bool gone_ = false;
     QSize laidOut_;  // the size that the core last laid the screen out for
