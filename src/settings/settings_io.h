@@ -25,8 +25,13 @@ struct SettingsContext {
     Surface* surface = nullptr;
 };
 
-// what 1 reads, 2 writes; which 1 the window group ("F1"), 2 the options ("設定"). Any other pair
-// does nothing. Returns false only when a write could not be kept by the store.
-bool settingsIO(int what, int which, SettingsContext& ctx);
+enum class SettingsAction { kRead = 1, kWrite = 2 };
+enum class SettingsGroup {
+    kWindow = 1,   // the window group ("F1"): bounds, state and colours
+    kOptions = 2,  // the options ("設定")
+};
+
+// Reads or writes one group. Returns false only when a write could not be kept by the store.
+bool settingsIO(SettingsAction what, SettingsGroup which, SettingsContext& ctx);
 
 }  // namespace hoshi

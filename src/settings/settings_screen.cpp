@@ -109,7 +109,7 @@ bool isOn(int option, std::uint8_t value) {
 void SettingsScreen::open() {
     ctx_.paintCount = 0;
     SettingsContext io{ctx_.app, store_, &window_, &ctx_.surface};
-    settingsIO(1, 2, io);
+    settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, io);
     drawSettings();
     ctx_.setMode(kWatchMode);
 }
@@ -205,14 +205,14 @@ bool SettingsScreen::pressSettingsItem(double x, double y, int kind) {
         switch (item) {
             case 9: {
                 SettingsContext io{ctx_.app, store_, &window_, &ctx_.surface};
-                if (!settingsIO(2, 2, io)) {
+                if (!settingsIO(SettingsAction::kWrite, SettingsGroup::kOptions, io)) {
                     // The options could not be kept. Restarting or quitting now would look
                     // exactly like a successful save, so the screen stays and is drawn again
                     // from the store: the boxes then show what the next start will really use.
                     ctx_.paintCount = kRedraw;
                     break;
                 }
-                if (ctx_.app.launchMode == 50 || ctx_.app.launchMode == 51) {
+                if (opensOnSettings(ctx_.app.launchMode)) {
                     window_.unload();
                     return true;
                 }

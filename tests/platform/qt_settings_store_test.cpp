@@ -437,7 +437,7 @@ TEST_F(QtSettingsStoreTest, TypedValuesReadAsThePlainTextTheyAreAndStayAsTheyWer
     app.options[5] = 0;
     test::FakeWindow window;
     SettingsContext ctx{app, store, &window, nullptr};
-    settingsIO(1, 1, ctx);
+    settingsIO(SettingsAction::kRead, SettingsGroup::kWindow, ctx);
     EXPECT_EQ(app.curBack, 12582912u);
     EXPECT_EQ(app.curFore, 16761024u);
     EXPECT_EQ(window.width(), 6000);
