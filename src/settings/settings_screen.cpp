@@ -162,6 +162,8 @@ bool SettingsScreen::pressSettingsItem(double x, double y, int kind) {
 
     const int x0 = ctx_.geo.gridLeft + kItems[item].column * ctx_.geo.cell;
     const int y0 = ctx_.geo.gridTop + kItems[item].row * ctx_.geo.cell;
+    // A press shows the item pressed, the release raised again.
+    const int itemLook = kind == kPressKind ? kPressedLook : kNormalLook;
     auto& options = ctx_.app.options;
     auto boxOn = [&](int i) {
         return i == kPresentDayItem ? ctx_.app.presentDay : isOn(i, options[i]);
@@ -197,7 +199,7 @@ bool SettingsScreen::pressSettingsItem(double x, double y, int kind) {
             }
         }
         // The press shows the state it found; the release that follows shows the new one.
-        drawSettingsText(glyph, x0, y0, kind);
+        drawSettingsText(glyph, x0, y0, itemLook);
         return true;
     }
 
@@ -235,7 +237,7 @@ bool SettingsScreen::pressSettingsItem(double x, double y, int kind) {
                 break;
         }
     }
-    drawSettingsText(kItems[item].label, x0, y0, kind);
+    drawSettingsText(kItems[item].label, x0, y0, itemLook);
     return true;
 }
 
