@@ -5,7 +5,8 @@ cd "$(dirname "$0")/.."
 
 # libqt6svg6 draws the icon theme's PNG icons when the whole build is made, and lets the window
 # take the installed SVG icon.
-bash scripts/deps.sh g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic libqt6svg6
+bash scripts/deps.sh g++ cmake ninja-build qt6-base-dev pkg-config libxcb1-dev fonts-ipafont-gothic \
+  libqt6svg6
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOSHI_TESTS=OFF >/dev/null
 cmake --build build --target hoshikaze
 exec ./build/src/platform/qt/hoshikaze "$@"

@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 # libqt6svg6 draws the PNG icons of the build and the packaged icon that the built-in one is
 # compared with.
-bash scripts/deps.sh g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic libgtest-dev \
+bash scripts/deps.sh g++ cmake ninja-build qt6-base-dev pkg-config libxcb1-dev fonts-ipafont-gothic \
+  libgtest-dev \
   libgmock-dev libbenchmark-dev libqt6svg6
 
 # CTest gives each Qt test QT_QPA_PLATFORM=offscreen itself; the end-to-end tests need a real

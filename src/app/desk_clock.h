@@ -13,6 +13,7 @@
 #include "platform/settings_store.h"
 #include "platform/surface.h"
 #include "platform/timer.h"
+#include "platform/window_events.h"
 #include "platform/window_host.h"
 #include "screens/analog_clock.h"
 #include "screens/calendar_screen.h"
@@ -22,38 +23,34 @@
 
 namespace hoshi {
 
-inline constexpr int kEscapeKey = 27;
-inline constexpr int kMinWidth = 1200;  // twips
-inline constexpr int kMinHeight = 900;
-
-class DeskClock : private ModeSwitch, private ChromeHost {
+class DeskClock : public WindowEvents, private ModeSwitch, private ChromeHost {
 public:
     DeskClock(AppState& app, Surface& surface, WindowHost& window, Timer& timer, Clock& clock,
               SettingsStore& store);
 
     // Window events (window_events.cpp).
-    void onLoad();
-    void onUnload();
-    void onKeyDown(int keyCode);
-    void onPaint();
-    void onResize();
+    void onLoad() override;
+    void onUnload() override;
+    void onKeyDown(int keyCode) override;
+    void onPaint() override;
+    void onResize() override;
     // The tick of the timer: runs the current mode's handler (mode_machine.cpp).
-    void onTimer();
+    void onTimer() override;
 
     // Mouse events, for the chrome; x and y in twips from the window's top-left.
-    void onMouseMove(int buttons, int shift, double x, double y) {
+    void onMouseMove(int buttons, int shift, double x, double y) override {
         timer_.wake();
         chrome_.onMouseMove(buttons, shift, x, y);
     }
-    void onMouseDown(int button, int shift, double x, double y) {
+    void onMouseDown(int button, int shift, double x, double y) override {
         timer_.wake();
         chrome_.onMouseDown(button, shift, x, y);
     }
-    void onMouseUp(int button, int shift, double x, double y) {
+    void onMouseUp(int button, int shift, double x, double y) override {
         timer_.wake();
         chrome_.onMouseUp(button, shift, x, y);
     }
-    void onMouseLeave() {
+    void onMouseLeave() override {
         timer_.wake();
         chrome_.onMouseLeave();
     }

@@ -139,10 +139,10 @@ HackRequest parseHackRequest(const std::vector<std::string>& args, const char* l
 
 void prepareHack(const HackRequest& request, AppState& app, SettingsStore& store) {
     SettingsContext ctx{app, store, nullptr, nullptr};
-    settingsIO(1, 2, ctx);
+    settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, ctx);
     // Launch mode 11 is a start with "/s": the screen that the options choose, in a window that
     // no reader of the launch mode treats differently from a normal start.
-    app.launchMode = 11;
+    app.launchMode = kLaunchSaver;
     if (request.screen == HackScreen::kFromOptions) return;
     app.options[1] = request.screen == HackScreen::kDigital ? 1 : 0;
     app.options[2] = request.screen == HackScreen::kAnalog ? 1 : 0;

@@ -20,12 +20,12 @@ std::string firstChars(const std::string& s, int count) {
 
 std::uint8_t launchModeFor(const std::string& args) {
     const std::string head = firstChars(args, 2);
-    if (head.empty()) return 50;
-    if (head == "/c") return 51;
-    if (head == "/S") return 10;
-    if (head == "/s") return 11;
-    if (head == "/p") return 100;
-    return 40;
+    if (head.empty()) return kLaunchPlain;
+    if (head == "/c") return kLaunchConfigure;
+    if (head == "/S") return kLaunchSaverShift;
+    if (head == "/s") return kLaunchSaver;
+    if (head == "/p") return kLaunchPreview;
+    return kLaunchUnknown;
 }
 
 std::string launchMessage(const std::string& args) {
@@ -36,14 +36,14 @@ LaunchOutcome prepareLaunch(AppState& app, InstanceLock& lock, SettingsStore& st
                             MessageBox& box, const std::string& args) {
     if (!lock.acquire()) return LaunchOutcome::kAlreadyRunning;
     SettingsContext ctx{app, store, nullptr, nullptr};
-    settingsIO(1, 2, ctx);
+    settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, ctx);
     if (app.options[8] == 0) {
-        app.launchMode = 0;
+        app.launchMode = kLaunchNormal;
     } else {
         app.launchMode = launchModeFor(args);
-        if (app.launchMode == 40) box.show(launchMessage(args), kAppName);
+        if (app.launchMode == kLaunchUnknown) box.show(launchMessage(args), kAppName);
     }
-    return app.launchMode >= 100 ? LaunchOutcome::kNoWindow : LaunchOutcome::kShowWindow;
+    return app.launchMode >= kLaunchPreview ? LaunchOutcome::kNoWindow : LaunchOutcome::kShowWindow;
 }
 
 }  // namespace hoshi

@@ -11,16 +11,46 @@
 #include "app/desk_clock.h"
 #include "app/hack_mode.h"
 #include "app/launch.h"
-#include "platform/qt/clock_window.h"
 #include "platform/qt/desktop_identity.h"
 #include "platform/qt/gui_start.h"
-#include "platform/qt/hack_run.h"
 #include "platform/qt/large_blocks.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_launch_services.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/termination_signals.h"
+#include "platform/qt/window/clock_window.h"
+#include "platform/qt/window/hack_run.h"
+#include "settings/settings_io.h"
+
+namespace {
+
+// A screen locker's hack: the host's window, the settings read and never written, and the core.
+// Returns 0 when its window went away, kNoDisplayStatus without an X display, kHackUsageStatus
+// when the request cannot be served; SIGTERM, SIGINT and SIGHUP end it by that signal.
+int runHack(const hoshi::HackRequest& request, char* programName) {
+    const auto refuse = [](const std::string& line, int status) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        return status;
+    };
+    if (!request.error.empty()) return refuse(request.error, hoshi::kHackUsageStatus);
+    hoshi::HackRun run(request.root, request.window, programName);
+    if (!run.problem().empty())
+        return refuse(run.problem(),
+                      run.noDisplay() ? hoshi::kNoDisplayStatus : hoshi::kHackUsageStatus);
+
+    hoshi::AppState app;
+    hoshi::QtSettingsStore disk;
+    hoshi::ReadOnlyStore store(disk);
+    hoshi::prepareHack(request, app, store);
+
+    hoshi::QtTimer timer;
+    hoshi::QtClock clock;
+    hoshi::DeskClock desk(app, run.window().surface(), run.window(), timer, clock, store);
+    return run.exec(desk, timer);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     hoshi::keepLargeBlocksOffHeap();
@@ -43,7 +73,7 @@ int main(int argc, char** argv) {
     // A screen locker's display hack takes a path of its own: no lock, no box, nothing written.
     const hoshi::HackRequest hack =
         hoshi::parseHackRequest(rawArgs, std::getenv("XSCREENSAVER_WINDOW"));
-    if (hack.hack) return hoshi::runHack(hack, qtArgv[0]);
+    if (hack.hack) return runHack(hack, qtArgv[0]);
     const std::string args = hoshi::argumentText(rawArgs);
 
     // A second copy ends before Qt starts, so that it shows, reads and writes nothing; the line
@@ -64,7 +94,7 @@ int main(int argc, char** argv) {
     });
 
     hoshi::AppState app;
-    hoshi::QtSettingsStore store;
+    hoshi::QtSettingsStore store({}, hoshi::isSettingsKey);
     hoshi::QtMessageBox box;
     const hoshi::LaunchOutcome outcome = hoshi::prepareLaunch(app, lock, store, box, args);
     if (outcome != hoshi::LaunchOutcome::kShowWindow || endAsked) return 0;

@@ -76,7 +76,7 @@ void DeskClock::startScreen() {
     ctx_.surface.clear();
     digital_.resetResumeMode();
     layOutGrid();
-    if (app_.launchMode >= 50) {
+    if (app_.launchMode >= kLaunchPlain) {
         setMode(SettingsScreen::kDrawMode);
     } else if (app_.options[1] == 1) {
         setMode(DigitalClock::kLabelsMode);

@@ -24,7 +24,7 @@ DeskClock::DeskClock(AppState& app, Surface& surface, WindowHost& window, Timer&
 void DeskClock::onLoad() {
     imeSaved_ = window_.detachInputMethod();
     SettingsContext io{app_, store_, &window_, &ctx_.surface};
-    settingsIO(1, 1, io);
+    settingsIO(SettingsAction::kRead, SettingsGroup::kWindow, io);
     ctx_.surface.setFillColour(app_.curBack);
     ctx_.surface.setBackColour(app_.curBack);
     ctx_.surface.setForeColour(app_.curFore);
@@ -38,7 +38,7 @@ void DeskClock::onUnload() {
         store_.deleteApp(kAppName);
     } else {
         SettingsContext io{app_, store_, &window_, &ctx_.surface};
-        settingsIO(2, 1, io);
+        settingsIO(SettingsAction::kWrite, SettingsGroup::kWindow, io);
     }
     imeSaved_ = window_.attachInputMethod(imeSaved_);
 }

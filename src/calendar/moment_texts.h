@@ -3,19 +3,10 @@
 
 #include <string>
 
+#include "base/local_time.h"
 #include "calendar/holidays.h"
 
 namespace hoshi {
-
-struct LocalTime {
-    int year = 2000;
-    int month = 1;
-    int day = 1;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    int weekday = 7;  // 1 = Sunday .. 7 = Saturday
-};
 
 // i 0..9: year, month, day, hour, minute, second, era year, weekday, 午前/午後, 12-hour hour.
 // Any other index, and index 7 for a weekday outside 1..7, give the empty text.

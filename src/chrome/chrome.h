@@ -5,15 +5,32 @@
 #include <cstdint>
 
 #include "core/screen_context.h"
+#include "platform/window_events.h"
 #include "platform/window_host.h"
 
 namespace hoshi {
 
-enum MouseButton : int { kLeftButton = 1, kRightButton = 2 };
-
-// Item codes: 1 close, 2 maximise/restore, 11..18 swatches, 21 grip, 31..37 the menu strip
-// (情報, 文字, 針, 暦, previous month, next month, 設定).
+// Item codes, as the chrome's zones number them; 0 is no item.
+inline constexpr std::uint8_t kCloseItem = 1;
+inline constexpr std::uint8_t kMaximiseItem = 2;  // maximise or restore
+// The eight colour swatches along the bottom edge, one per palette pair from the left.
+inline constexpr std::uint8_t kFirstSwatchItem = 11;
+inline constexpr std::uint8_t kLastSwatchItem = 18;
+constexpr bool isSwatchItem(int code) {
+    return code >= kFirstSwatchItem && code <= kLastSwatchItem;
+}
 inline constexpr std::uint8_t kGripItem = 21;
+// The menu strip along the top edge, from the left.
+inline constexpr std::uint8_t kInfoItem = 31;           // 情報
+inline constexpr std::uint8_t kDigitalItem = 32;        // 文字
+inline constexpr std::uint8_t kAnalogItem = 33;         // 針
+inline constexpr std::uint8_t kCalendarItem = 34;       // 暦
+inline constexpr std::uint8_t kPreviousMonthItem = 35;  // left triangle
+inline constexpr std::uint8_t kNextMonthItem = 36;      // right triangle
+inline constexpr std::uint8_t kSettingsItem = 37;       // 設定
+
+// How an item is drawn: raised while the pointer rests on it, pressed while a button holds it.
+enum class ItemLook { kRaised, kPressed };
 
 // What the chrome asks of the window it sits on: the menu's screens and the screen beneath.
 class ChromeHost {
@@ -45,9 +62,8 @@ public:
     void onMouseUp(int button, int shift, double x, double y);
     void onMouseLeave();
 
-    // Draws (show 1) or erases (show 0) item `code` in the raised (look 0) or pressed (look 1)
-    // look; any other look draws nothing.
-    void drawChromeItem(int show, int look, int code);
+    // Draws (show) or erases item `code` in the given look; a code of no item draws nothing.
+    void drawChromeItem(bool show, ItemLook look, int code);
 
     // The item under the pointer at the last move, 0 for none.
     std::uint8_t hoverZone() const { return hoverZone_; }

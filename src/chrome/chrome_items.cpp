@@ -19,17 +19,18 @@ struct ChromeGlyph {
 
 }  // namespace
 
-void Chrome::drawChromeItem(int show, int look, int code) {
+void Chrome::drawChromeItem(bool show, ItemLook look, int code) {
     const double w = window_.width();
     const double h = window_.height();
     const int cell2 = ctx_.geo.cell2;
-    const bool isSwatch = code >= 11 && code <= 18;
+    const bool isSwatch = isSwatchItem(code);
 
     // Erasing paints the glyph strokes, shadow included, in the background colour.
     Colour mainColour = ctx_.app.curBack;
     Colour shadowColour = ctx_.app.curBack;
-    if (show != 0) {
-        mainColour = isSwatch ? backPalette(code - 11, ctx_.surface, window_) : ctx_.app.curFore;
+    if (show) {
+        mainColour = isSwatch ? backPalette(code - kFirstSwatchItem, ctx_.surface, window_)
+                              : ctx_.app.curFore;
         shadowColour = kBlack;
     }
 
@@ -48,48 +49,41 @@ void Chrome::drawChromeItem(int show, int look, int code) {
         g.y = roundEven(cell2 / 4.0);
         g.size = roundEven(ctx_.geo.fontUnit / 2.0);
     };
+    if (isSwatchItem(code)) {
+        g.text = "■";
+        g.x = (code - kFirstSwatchItem) * cell2;
+        g.y = roundEven(h - cell2);
+    }
     switch (code) {
-        case 1:
+        case kCloseItem:
             symbolAt("r", roundEven(w - cell2), 0);
             break;
-        case 2:
+        case kMaximiseItem:
             symbolAt(window_.windowState() == kMaximised ? "2" : "1", roundEven(w - 2.0 * cell2),
                      0);
             break;
-        case 11:
-        case 12:
-        case 13:
-        case 14:
-        case 15:
-        case 16:
-        case 17:
-        case 18:
-            g.text = "■";
-            g.x = (code - 11) * cell2;
-            g.y = roundEven(h - cell2);
-            break;
-        case 21:
+        case kGripItem:
             symbolAt("o", roundEven(w - cell2), roundEven(h - cell2));
             break;
-        case 31:
+        case kInfoItem:
             label("情報", 0);
             break;
-        case 32:
+        case kDigitalItem:
             label("文字", 1);
             break;
-        case 33:
+        case kAnalogItem:
             label(" 針", 2);
             break;
-        case 34:
+        case kCalendarItem:
             label(" 暦", 3);
             break;
-        case 35:
+        case kPreviousMonthItem:
             symbolAt("3", 4 * cell2, 0);
             break;
-        case 36:
+        case kNextMonthItem:
             symbolAt("4", 5 * cell2, 0);
             break;
-        case 37:
+        case kSettingsItem:
             label("設定", 6);
             break;
         default:
@@ -98,10 +92,10 @@ void Chrome::drawChromeItem(int show, int look, int code) {
     if (g.symbol) ctx_.surface.setFontName(kSymbolFont);
 
     const int b = roundEven(cell2 * 0.05);
-    if (look == 0) {
+    if (look == ItemLook::kRaised) {
         ctx_.printText(g.x + b, g.y + b, g.text, shadowColour, g.size);
         ctx_.printText(g.x, g.y, g.text, mainColour, g.size);
-    } else if (look == 1) {
+    } else {
         ctx_.printText(g.x + b, g.y + b, g.text, mainColour, g.size);
     }
 

@@ -13,9 +13,18 @@ namespace hoshi {
 
 namespace {
 
-// The order in which the right button shows and hides every item.
-constexpr std::array<int, 18> kAllItems = {1,  2,  11, 12, 13, 14, 15, 16, 17,
-                                           18, 21, 31, 32, 33, 34, 35, 36, 37};
+// The order in which the right button shows and hides every item: the caption buttons, the
+// swatches from the left, the grip and the menu strip from the left.
+constexpr std::array<int, 18> kAllItems = [] {
+    std::array<int, 18> items{};
+    std::size_t n = 0;
+    items[n++] = kCloseItem;
+    items[n++] = kMaximiseItem;
+    for (int code = kFirstSwatchItem; code <= kLastSwatchItem; ++code) items[n++] = code;
+    items[n++] = kGripItem;
+    for (int code = kInfoItem; code <= kSettingsItem; ++code) items[n++] = code;
+    return items;
+}();
 
 // The chrome item code under (x, y): strips of cell2 counted from the left and top, or from the
 // right and bottom once past the first eight columns or the first row. 0 outside every item.
@@ -28,12 +37,12 @@ std::uint8_t zoneAt(double x, double y, double width, double height, int cell2) 
     int r = roundEven(y) / cell2 + 1;
     if (r > 1) r = -(roundEven(h - y) / cell2) - 1;
     if (r == -1) {
-        if (c == -1) return 21;
-        if (c >= 1 && c <= 8) return static_cast<std::uint8_t>(c + 10);
+        if (c == -1) return kGripItem;
+        if (c >= 1 && c <= 8) return static_cast<std::uint8_t>(kFirstSwatchItem + c - 1);
     } else if (r == 1) {
-        if (c >= 1 && c <= 7) return static_cast<std::uint8_t>(c + 30);
-        if (c == -1) return 1;
-        if (c == -2) return 2;
+        if (c >= 1 && c <= 7) return static_cast<std::uint8_t>(kInfoItem + c - 1);
+        if (c == -1) return kCloseItem;
+        if (c == -2) return kMaximiseItem;
     }
     return 0;
 }
@@ -46,10 +55,10 @@ void Chrome::hoverOver(std::uint8_t zone) {
 
     // An item appears at the second move inside its zone and goes at the first move out of it.
     if (hoverZone_ != prevZone_) {
-        drawChromeItem(0, 0, prevZone_);
+        drawChromeItem(false, ItemLook::kRaised, prevZone_);
         hoverDrawn_ = false;
     } else if (!hoverDrawn_) {
-        drawChromeItem(hoverZone_, 0, lastZone_);
+        drawChromeItem(hoverZone_ != 0, ItemLook::kRaised, lastZone_);
         hoverDrawn_ = true;
     }
     prevZone_ = hoverZone_;
@@ -91,8 +100,8 @@ void Chrome::onMouseDown(int button, int /*shift*/, double x, double y) {
     // no settings item draws nothing there, so the chrome's drawing stays as it always was.
     pressTaken_ = button == kLeftButton && host_.passToSettings(x, y, kPressKind);
     if (hoverZone_ != 0 && !pressTaken_) {
-        drawChromeItem(0, 0, lastZone_);
-        drawChromeItem(1, 1, lastZone_);
+        drawChromeItem(false, ItemLook::kRaised, lastZone_);
+        drawChromeItem(true, ItemLook::kPressed, lastZone_);
     }
     if (button == kLeftButton) {
         if (window_.windowState() == kNormal) {
@@ -103,13 +112,13 @@ void Chrome::onMouseDown(int button, int /*shift*/, double x, double y) {
             gripHeld_ = hoverZone_ == kGripItem;
         }
     } else if (button == kRightButton) {
-        for (int code : kAllItems) drawChromeItem(1, 0, code);
+        for (int code : kAllItems) drawChromeItem(true, ItemLook::kRaised, code);
     }
 }
 
 void Chrome::onMouseUp(int button, int /*shift*/, double x, double y) {
     if (button == kRightButton) {
-        for (int code : kAllItems) drawChromeItem(0, 0, code);
+        for (int code : kAllItems) drawChromeItem(false, ItemLook::kRaised, code);
         return;
     }
     if (button != kLeftButton) return;
@@ -123,49 +132,41 @@ void Chrome::onMouseUp(int button, int /*shift*/, double x, double y) {
     if (pressTaken_) {
         pressTaken_ = false;
     } else if (hoverZone_ != 0) {
-        drawChromeItem(0, 1, lastZone_);
-        drawChromeItem(1, 0, lastZone_);
+        drawChromeItem(false, ItemLook::kPressed, lastZone_);
+        drawChromeItem(true, ItemLook::kRaised, lastZone_);
+        if (isSwatchItem(hoverZone_)) {
+            const int k = hoverZone_ - kFirstSwatchItem;
+            ctx_.app.curBack = backPalette(k, ctx_.surface, window_);
+            ctx_.app.curFore = forePalette(k, ctx_.surface, window_);
+            ctx_.surface.setBackColour(ctx_.app.curBack);
+            ctx_.surface.setFillColour(ctx_.app.curBack);
+            host_.rebuildScreen();
+        }
         switch (hoverZone_) {
-            case 1:
+            case kCloseItem:
                 // The window is gone; nothing more may be drawn on it.
                 window_.unload();
                 return;
-            case 2:
+            case kMaximiseItem:
                 window_.setWindowState(window_.windowState() == kNormal ? kMaximised : kNormal);
                 break;
-            case 11:
-            case 12:
-            case 13:
-            case 14:
-            case 15:
-            case 16:
-            case 17:
-            case 18: {
-                const int k = hoverZone_ - 11;
-                ctx_.app.curBack = backPalette(k, ctx_.surface, window_);
-                ctx_.app.curFore = forePalette(k, ctx_.surface, window_);
-                ctx_.surface.setBackColour(ctx_.app.curBack);
-                ctx_.surface.setFillColour(ctx_.app.curBack);
-                host_.rebuildScreen();
-                break;
-            }
-            case 31:
+            case kInfoItem:
                 host_.showInfo();
                 break;
-            case 32:
+            case kDigitalItem:
                 host_.showDigitalClock();
                 break;
-            case 33:
+            case kAnalogItem:
                 host_.showAnalogClock();
                 break;
-            case 34:
+            case kCalendarItem:
                 host_.showCalendar();
                 break;
-            case 35:
-            case 36:
-                host_.pageCalendar(hoverZone_ == 35 ? -1 : 1);
+            case kPreviousMonthItem:
+            case kNextMonthItem:
+                host_.pageCalendar(hoverZone_ == kPreviousMonthItem ? -1 : 1);
                 break;
-            case 37:
+            case kSettingsItem:
                 host_.showSettings();
                 break;
             default:

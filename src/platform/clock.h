@@ -1,7 +1,7 @@
 // The present local date and time, as an input: the core never asks the system itself.
 #pragma once
 
-#include "calendar/moment_texts.h"
+#include "base/local_time.h"
 
 namespace hoshi {
 

@@ -131,7 +131,7 @@ public:
         const auto& options = ctx_.app.options;
         WindowHost* window = ctx_.window;
         if (window != nullptr) {
-            if (ctx_.app.launchMode == 50 || ctx_.app.launchMode == 51) {
+            if (opensOnSettings(ctx_.app.launchMode)) {
                 // The screensaver host's configuration page opens as a normal window.
                 window->setWindowState(kNormal);
             } else if (options[4] == 1) {
@@ -197,16 +197,15 @@ bool isSettingsKey(const std::string& section, const std::string& key) {
     return false;
 }
 
-bool settingsIO(int what, int which, SettingsContext& ctx) {
+bool settingsIO(SettingsAction what, SettingsGroup which, SettingsContext& ctx) {
     Io io(ctx);
-    if (what == 1 && which == 2) {
+    const bool window = which == SettingsGroup::kWindow;
+    if (what == SettingsAction::kRead) {
+        if (window) return io.readWindowGroup();
         io.readOptions();
         return true;
     }
-    if (what == 1 && which == 1) return io.readWindowGroup();
-    if (what == 2 && which == 1) return io.writeWindowGroup();
-    if (what == 2 && which == 2) return io.writeOptions();
-    return true;
+    return window ? io.writeWindowGroup() : io.writeOptions();
 }
 
 }  // namespace hoshi

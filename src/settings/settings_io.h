@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/app_name.h"
 #include "core/app_state.h"
 #include "platform/settings_store.h"
 #include "platform/surface.h"
@@ -10,7 +11,6 @@
 
 namespace hoshi {
 
-inline const std::string kAppName = "ミナトホシカゼマル";
 inline const std::string kWindowSection = "F1";
 inline const std::string kOptionsSection = "設定";
 // Beside the option bytes "0" to "10": 1 for the present-day era and holidays.
@@ -28,8 +28,13 @@ struct SettingsContext {
 // Whether the key is one of those that settingsIO reads and writes.
 bool isSettingsKey(const std::string& section, const std::string& key);
 
-// what 1 reads, 2 writes; which 1 the window group ("F1"), 2 the options ("設定"). Any other pair
-// does nothing. Returns false only when a write could not be kept by the store.
-bool settingsIO(int what, int which, SettingsContext& ctx);
+enum class SettingsAction { kRead = 1, kWrite = 2 };
+enum class SettingsGroup {
+    kWindow = 1,   // the window group ("F1"): bounds, state and colours
+    kOptions = 2,  // the options ("設定")
+};
+
+// Reads or writes one group. Returns false only when a write could not be kept by the store.
+bool settingsIO(SettingsAction what, SettingsGroup which, SettingsContext& ctx);
 
 }  // namespace hoshi

@@ -92,7 +92,7 @@ bool isOn(int option, std::uint8_t value) {
 void SettingsScreen::open() {
     ctx_.paintCount = 0;
     SettingsContext io{ctx_.app, store_, &window_, &ctx_.surface};
-    settingsIO(1, 2, io);
+    settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, io);
     drawSettings();
     ctx_.setMode(kWatchMode);
 }
@@ -145,6 +145,8 @@ bool SettingsScreen::pressSettingsItem(double x, double y, int kind) {
 
     const int x0 = ctx_.geo.gridLeft + kItems[item].column * ctx_.geo.cell;
     const int y0 = ctx_.geo.gridTop + kItems[item].row * ctx_.geo.cell;
+    // A press shows the item pressed, the release raised again.
+    const int itemLook = kind == kPressKind ? kPressedLook : kNormalLook;
     auto& options = ctx_.app.options;
     auto boxOn = [&](int i) {
         return i == kPresentDayItem ? ctx_.app.presentDay : isOn(i, options[i]);
@@ -180,7 +182,7 @@ bool SettingsScreen::pressSettingsItem(double x, double y, int kind) {
             }
         }
         // The press shows the state it found; the release that follows shows the new one.
-        drawSettingsText(glyph, x0, y0, kind);
+        drawSettingsText(glyph, x0, y0, itemLook);
         return true;
     }
 
@@ -188,14 +190,14 @@ bool SettingsScreen::pressSettingsItem(double x, double y, int kind) {
         switch (item) {
             case 9: {
                 SettingsContext io{ctx_.app, store_, &window_, &ctx_.surface};
-                if (!settingsIO(2, 2, io)) {
+                if (!settingsIO(SettingsAction::kWrite, SettingsGroup::kOptions, io)) {
                     // The options could not be kept. Restarting or quitting now would look
                     // exactly like a successful save, so the screen stays and is drawn again
                     // from the store: the boxes then show what the next start will really use.
                     ctx_.paintCount = kRedraw;
                     break;
                 }
-                if (ctx_.app.launchMode == 50 || ctx_.app.launchMode == 51) {
+                if (opensOnSettings(ctx_.app.launchMode)) {
                     window_.unload();
                     return true;
                 }
@@ -218,7 +220,7 @@ bool SettingsScreen::pressSettingsItem(double x, double y, int kind) {
                 break;
         }
     }
-    drawSettingsText(kItems[item].label, x0, y0, kind);
+    drawSettingsText(kItems[item].label, x0, y0, itemLook);
     return true;
 }
 

@@ -20,7 +20,9 @@ struct Print {
 struct ItemRow {
     const char* name;
     double width, height;
-    int show, look, code;
+    bool show;
+    ItemLook look;
+    int code;
     std::vector<Print> expected;
 };
 
@@ -37,87 +39,92 @@ TEST(CaptionButtons, ItemsPrintAtTheirPlacesInBothLooksAndErase) {
         {"close raised: shadow first, then the glyph",
          28800,
          16200,
-         1,
-         0,
+         true,
+         ItemLook::kRaised,
          1,
          {{26989, 95, 94, kBlack, sym, "r"}, {26894, 0, 94, fore, sym, "r"}}},
         {"maximise in the normal state shows the maximise box",
          28800,
          16200,
-         1,
-         0,
+         true,
+         ItemLook::kRaised,
          2,
          {{25083, 95, 94, kBlack, sym, "1"}, {24988, 0, 94, fore, sym, "1"}}},
         {"swatch 13 in its palette colour, whatever the current colours",
          28800,
          16200,
-         1,
-         0,
+         true,
+         ItemLook::kRaised,
          13,
          {{3907, 14389, 94, kBlack, got, "■"}, {3812, 14294, 94, 0x00C0C0, got, "■"}}},
         {"grip pressed: the glyph alone at the shadow place",
          28800,
          16200,
-         1,
-         1,
+         true,
+         ItemLook::kPressed,
          21,
          {{26989, 14389, 94, fore, sym, "o"}}},
         {"label erased raised: glyph and shadow in the background",
          28800,
          16200,
-         0,
-         0,
+         false,
+         ItemLook::kRaised,
          33,
          {{3907, 571, 47, back, got, " 針"}, {3812, 476, 47, back, got, " 針"}}},
         {"label erased pressed: only the shadow place",
          28800,
          16200,
-         0,
-         1,
+         false,
+         ItemLook::kPressed,
          37,
          {{11531, 571, 47, back, got, "設定"}}},
         {"previous-month arrow on the top edge at full size",
          28800,
          16200,
-         1,
-         0,
+         true,
+         ItemLook::kRaised,
          35,
          {{7719, 95, 94, kBlack, sym, "3"}, {7624, 0, 94, fore, sym, "3"}}},
-        {"next-month arrow pressed", 28800, 16200, 1, 1, 36, {{9625, 95, 94, fore, sym, "4"}}},
+        {"next-month arrow pressed",
+         28800,
+         16200,
+         true,
+         ItemLook::kPressed,
+         36,
+         {{9625, 95, 94, fore, sym, "4"}}},
         {"swatch erased in the background colour, not its palette colour",
          28800,
          16200,
-         0,
-         0,
+         false,
+         ItemLook::kRaised,
          18,
          {{13437, 14389, 94, back, got, "■"}, {13342, 14294, 94, back, got, "■"}}},
-        {"any look other than 0 and 1 prints nothing", 28800, 16200, 1, 2, 1, {}},
         {"a smaller window: grip follows its corner",
          5280,
          3740,
-         1,
-         0,
+         true,
+         ItemLook::kRaised,
          21,
          {{4862, 3322, 21, kBlack, sym, "o"}, {4840, 3300, 21, fore, sym, "o"}}},
         {"a smaller window: half size goes to even",
          5280,
          3740,
-         1,
-         0,
+         true,
+         ItemLook::kRaised,
          31,
          {{22, 132, 10, kBlack, got, "情報"}, {0, 110, 10, fore, got, "情報"}}},
         {"shadow offset 24.5 goes to the even 24",
          5880,
          4165,
-         1,
-         1,
+         true,
+         ItemLook::kPressed,
          1,
          {{5414, 24, 24, fore, sym, "r"}}},
         {"a smaller window: close follows its right edge",
          5280,
          3740,
-         1,
-         1,
+         true,
+         ItemLook::kPressed,
          1,
          {{4862, 22, 21, fore, sym, "r"}}},
     };
@@ -146,10 +153,10 @@ TEST(CaptionButtons, MaximiseButtonShowsRestoreOnlyWhileMaximised) {
     Rig rig;
     rig.window.forceState(kMaximised);
     rig.desk.layOutGrid();
-    rig.desk.chrome().drawChromeItem(1, 1, 2);
+    rig.desk.chrome().drawChromeItem(true, ItemLook::kPressed, kMaximiseItem);
     rig.window.forceState(kNormal);
     rig.window.place(0, 0, 28800, 16200);
-    rig.desk.chrome().drawChromeItem(1, 1, 2);
+    rig.desk.chrome().drawChromeItem(true, ItemLook::kPressed, kMaximiseItem);
     const auto printed = rig.surface.visiblePrints();
     ASSERT_EQ(printed.size(), 2u) << rig.surface.dump();
     EXPECT_EQ(printed[0].text, "2");
@@ -162,7 +169,7 @@ TEST(CaptionButtons, UnknownCodesPrintNothingButResetTheFont) {
         Rig rig;
         rig.sizeWindow(28800, 16200);
         rig.surface.setFontName(kSymbolFont);
-        rig.desk.chrome().drawChromeItem(1, 0, code);
+        rig.desk.chrome().drawChromeItem(true, ItemLook::kRaised, code);
         EXPECT_TRUE(rig.surface.visiblePrints().empty()) << rig.surface.dump();
         EXPECT_EQ(rig.surface.state().fontName, kGothicFont);
     }

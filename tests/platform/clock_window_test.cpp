@@ -2,7 +2,7 @@
 // once per change and never nested, drags that do not run away from a lagging window system,
 // Unload on every way of closing, Paint only for the window system's exposes, repaints of the
 // drawn region only, a window held to the screen, and a double click that is one click.
-#include "platform/qt/clock_window.h"
+#include "platform/qt/window/clock_window.h"
 
 #include <gtest/gtest.h>
 

@@ -441,7 +441,7 @@ TEST_F(QtSettingsStoreTest, TypedValuesReadAsThePlainTextTheyAreAndStayAsTheyWer
     app.options[5] = 0;
     test::FakeWindow window;
     SettingsContext ctx{app, store, &window, nullptr};
-    settingsIO(1, 1, ctx);
+    settingsIO(SettingsAction::kRead, SettingsGroup::kWindow, ctx);
     EXPECT_EQ(app.curBack, 12582912u);
     EXPECT_EQ(app.curFore, 16761024u);
     EXPECT_EQ(window.width(), 6000);
@@ -513,7 +513,7 @@ TEST_F(QtSettingsStoreTest, AFileFarLargerThanOursIsDamagedAndMovedAsideBeforeTh
 // The clock's save at the end of a run, on the file in `home`: the window group of a normal
 // window at 495, 1515, 4500 x 6000 with the colours 32768 and 65280.
 bool saveWindowGroup(const QString& home) {
-    QtSettingsStore store(home);
+    QtSettingsStore store(home, isSettingsKey);
     AppState app;
     app.curBack = 32768;
     app.curFore = 65280;
@@ -521,7 +521,7 @@ bool saveWindowGroup(const QString& home) {
     window.place(495, 1515, 6000, 4500);
     window.forceState(kNormal);
     SettingsContext ctx{app, store, &window, nullptr};
-    return settingsIO(2, 1, ctx);
+    return settingsIO(SettingsAction::kWrite, SettingsGroup::kWindow, ctx);
 }
 
 TEST_F(QtSettingsStoreTest, TheClocksOwnSaveNeverMakesAFileTooLargeToReadBack) {
@@ -568,12 +568,12 @@ TEST_F(QtSettingsStoreTest, TheClocksOwnSaveNeverMakesAFileTooLargeToReadBack) {
         EXPECT_EQ(fileBytes(ini + ".bad") == row.content, !row.fillerStays);
 
         // The next start reads every key of the clock's as it was written.
-        QtSettingsStore next(home.path());
+        QtSettingsStore next(home.path(), isSettingsKey);
         AppState app;
         test::FakeWindow window;
         SettingsContext ctx{app, next, &window, nullptr};
-        settingsIO(1, 2, ctx);
-        settingsIO(1, 1, ctx);
+        settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, ctx);
+        settingsIO(SettingsAction::kRead, SettingsGroup::kWindow, ctx);
         EXPECT_EQ(app.options[6], 1);
         EXPECT_TRUE(app.presentDay);
         EXPECT_EQ(app.curBack, 32768u);

@@ -74,8 +74,8 @@ SettingsContext contextOf(Rig& rig) {
 // What a start makes of the store: Main reads the options, Load the window group.
 void startUp(Rig& rig) {
     SettingsContext ctx = contextOf(rig);
-    settingsIO(1, 2, ctx);
-    settingsIO(1, 1, ctx);
+    settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, ctx);
+    settingsIO(SettingsAction::kRead, SettingsGroup::kWindow, ctx);
 }
 
 struct Bounds {
@@ -109,7 +109,7 @@ TEST(SettingsIO, EmptyStoreGivesDefaultsAndTheFirstExitWritesTheWindowGroup) {
     EXPECT_EQ(rig.store.data.at(kAppName).at(kWindowSection).size(), 1u);
 
     SettingsContext ctx = contextOf(rig);
-    EXPECT_TRUE(settingsIO(2, 1, ctx));
+    EXPECT_TRUE(settingsIO(SettingsAction::kWrite, SettingsGroup::kWindow, ctx));
     const std::map<std::string, std::string> expected = {
         {"Revision", "48"},        {"WindowState", "2"},      {"Top", "495"},
         {"Left", "495"},           {"Height", "4500"},        {"Width", "6000"},
@@ -130,7 +130,7 @@ TEST(SettingsIO, WindowGroupIsWrittenInOrderWithTheStateFirstAndTheWindowMadeNor
     rig.app.curBack = 0x008000;
     rig.app.curFore = 0xC0FFC0;
     SettingsContext ctx{rig.app, store, &window, &rig.surface};
-    EXPECT_TRUE(settingsIO(2, 1, ctx));
+    EXPECT_TRUE(settingsIO(SettingsAction::kWrite, SettingsGroup::kWindow, ctx));
     const std::vector<std::string> expected = {
         "write WindowState=2",   "setWindowState 0",         "write Top=300",
         "write Left=200",        "write Height=5000",        "write Width=7000.5",
@@ -174,8 +174,8 @@ TEST(SettingsIO, StoredStateAndBoundsWithOption6) {
         for (const auto& [k, v] : row.f1) rig.store.put(kWindowSection, k, v);
         putOptions(rig.store, {{5, "0"}, {6, "1"}});
         SettingsContext ctx{rig.app, rig.store, &window, &rig.surface};
-        settingsIO(1, 2, ctx);
-        settingsIO(1, 1, ctx);
+        settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, ctx);
+        settingsIO(SettingsAction::kRead, SettingsGroup::kWindow, ctx);
         EXPECT_EQ(window.windowState(), row.state);
         const Bounds b = normalBounds(window);
         EXPECT_DOUBLE_EQ(b.top, row.bounds.top);
@@ -221,8 +221,8 @@ TEST(SettingsIO, WindowStateRulesInOrder) {
         rig.window.forceState(kNormal);
         rig.app.launchMode = static_cast<std::uint8_t>(row.launchMode);
         SettingsContext ctx{rig.app, store, &rig.window, &rig.surface};
-        settingsIO(1, 2, ctx);
-        settingsIO(1, 1, ctx);
+        settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, ctx);
+        settingsIO(SettingsAction::kRead, SettingsGroup::kWindow, ctx);
         EXPECT_EQ(rig.window.windowState(), row.state);
         bool read = false;
         for (const auto& key :
@@ -259,7 +259,7 @@ TEST(SettingsIO, RevisionMarker) {
         LoggingStore store(log);
         if (row.stored) store.put(kWindowSection, "Revision", row.stored);
         SettingsContext ctx{rig.app, store, &rig.window, &rig.surface};
-        EXPECT_TRUE(settingsIO(1, 1, ctx));
+        EXPECT_TRUE(settingsIO(SettingsAction::kRead, SettingsGroup::kWindow, ctx));
         EXPECT_EQ(store.get(kWindowSection, "Revision"), row.after);
         EXPECT_EQ(store.writes, row.written ? 1 : 0);
     }
@@ -330,7 +330,7 @@ TEST(SettingsIO, DamagedOptionTakesItsDefault) {
         putOptions(rig.store, good);
         rig.store.put(kOptionsSection, std::to_string(row.key), row.text);
         SettingsContext ctx = contextOf(rig);
-        settingsIO(1, 2, ctx);
+        settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, ctx);
         for (int i = 0; i < kOptionCount; ++i) {
             SCOPED_TRACE(i);
             const int want = i == row.key ? row.expected : std::stoi(good.at(i));
@@ -411,7 +411,7 @@ TEST(SettingsIO, BoundsAreWrittenInShortestPlainForm) {
         rig.window.place(row.value, 100, 6000, 4500);
         rig.window.forceState(kNormal);
         SettingsContext ctx = contextOf(rig);
-        settingsIO(2, 1, ctx);
+        settingsIO(SettingsAction::kWrite, SettingsGroup::kWindow, ctx);
         EXPECT_EQ(rig.store.get(kWindowSection, "Top"), row.text);
         // And it reads back as the same single-precision number.
         putOptions(rig.store, {{5, "0"}, {6, "1"}});
@@ -429,7 +429,7 @@ TEST(SettingsIO, ConfigurationRunWritesItsNormalWindowAtExit) {
     startUp(rig);
     ASSERT_EQ(rig.window.windowState(), kNormal);
     SettingsContext ctx = contextOf(rig);
-    settingsIO(2, 1, ctx);
+    settingsIO(SettingsAction::kWrite, SettingsGroup::kWindow, ctx);
     EXPECT_EQ(rig.store.get(kWindowSection, "WindowState"), "0");
     EXPECT_EQ(rig.store.get(kWindowSection, "Width"), "6000");
 }
@@ -449,7 +449,7 @@ TEST(SettingsIO, PresentDayCalendarIsOnOnlyForOne) {
         rig.app.presentDay = !row.on;
         if (row.stored != nullptr) rig.store.put(kOptionsSection, "PresentDay", row.stored);
         SettingsContext ctx = contextOf(rig);
-        settingsIO(1, 2, ctx);
+        settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, ctx);
         EXPECT_EQ(rig.app.presentDay, row.on);
     }
 }
@@ -459,7 +459,7 @@ TEST(SettingsIO, OptionsRoundTripWithTheReservedBytes) {
     rig.app.options = {0, 0, 1, 0, 0, 0, 1, 0, 1, 255, 17};
     rig.app.presentDay = true;
     SettingsContext ctx = contextOf(rig);
-    EXPECT_TRUE(settingsIO(2, 2, ctx));
+    EXPECT_TRUE(settingsIO(SettingsAction::kWrite, SettingsGroup::kOptions, ctx));
     EXPECT_EQ(rig.store.get(kOptionsSection, "9"), "255");
     EXPECT_EQ(rig.store.get(kOptionsSection, "10"), "17");
     EXPECT_EQ(rig.store.get(kOptionsSection, "PresentDay"), "1");
@@ -467,7 +467,7 @@ TEST(SettingsIO, OptionsRoundTripWithTheReservedBytes) {
     Rig next;
     next.store.data = rig.store.data;
     SettingsContext nextCtx = contextOf(next);
-    settingsIO(1, 2, nextCtx);
+    settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, nextCtx);
     EXPECT_EQ(next.app.options, rig.app.options);
     EXPECT_TRUE(next.app.presentDay);
 }
@@ -476,25 +476,17 @@ TEST(SettingsIO, WritesThatCannotBeKeptAreReported) {
     Rig rig;
     rig.store.failWrites = true;
     SettingsContext ctx = contextOf(rig);
-    EXPECT_FALSE(settingsIO(2, 2, ctx));
-    EXPECT_FALSE(settingsIO(2, 1, ctx));
-    EXPECT_FALSE(settingsIO(1, 1, ctx));  // the revision marker could not be written
-    EXPECT_TRUE(settingsIO(1, 2, ctx));   // reading alone writes nothing
+    EXPECT_FALSE(settingsIO(SettingsAction::kWrite, SettingsGroup::kOptions, ctx));
+    EXPECT_FALSE(settingsIO(SettingsAction::kWrite, SettingsGroup::kWindow, ctx));
+    EXPECT_FALSE(settingsIO(SettingsAction::kRead, SettingsGroup::kWindow,
+                            ctx));  // the revision marker could not be written
+    EXPECT_TRUE(settingsIO(SettingsAction::kRead, SettingsGroup::kOptions,
+                           ctx));  // reading alone writes nothing
     rig.store.failWrites = false;
-    EXPECT_TRUE(settingsIO(2, 2, ctx));
-    EXPECT_TRUE(settingsIO(1, 1, ctx));
-    EXPECT_TRUE(settingsIO(1, 1, ctx));  // marker already current: nothing to keep
-}
-
-TEST(SettingsIO, OtherPairsDoNothing) {
-    Rig rig;
-    SettingsContext ctx = contextOf(rig);
-    for (auto [what, which] : {std::pair{0, 0}, {1, 3}, {3, 1}, {2, 0}}) {
-        EXPECT_TRUE(settingsIO(what, which, ctx));
-    }
-    EXPECT_EQ(rig.store.writes, 0);
-    EXPECT_TRUE(rig.surface.ops.empty());
-    EXPECT_EQ(rig.app.options, kOptionDefaults);
+    EXPECT_TRUE(settingsIO(SettingsAction::kWrite, SettingsGroup::kOptions, ctx));
+    EXPECT_TRUE(settingsIO(SettingsAction::kRead, SettingsGroup::kWindow, ctx));
+    EXPECT_TRUE(settingsIO(SettingsAction::kRead, SettingsGroup::kWindow,
+                           ctx));  // marker already current: nothing to keep
 }
 
 TEST(SettingsIO, NoWindowYet) {
@@ -503,12 +495,12 @@ TEST(SettingsIO, NoWindowYet) {
     putOptions(rig.store, {{8, "1"}, {7, "1"}});
     rig.store.put(kWindowSection, "BackColor", "255");
     SettingsContext ctx{rig.app, rig.store, nullptr, nullptr};
-    settingsIO(1, 2, ctx);
+    settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, ctx);
     EXPECT_EQ(rig.app.options[8], 1);
-    settingsIO(1, 1, ctx);
+    settingsIO(SettingsAction::kRead, SettingsGroup::kWindow, ctx);
     EXPECT_EQ(rig.app.curBack, 255u);
     EXPECT_EQ(rig.app.curFore, 0xFFC0C0u);
-    EXPECT_TRUE(settingsIO(2, 1, ctx));
+    EXPECT_TRUE(settingsIO(SettingsAction::kWrite, SettingsGroup::kWindow, ctx));
     EXPECT_FALSE(rig.store.has(kWindowSection, "WindowState"));
 }
 

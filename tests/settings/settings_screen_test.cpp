@@ -397,8 +397,8 @@ TEST(SettingsScreen, DeleteAsksFirstAndYesDeletesTheWholeEntry) {
     next.store.data = s.rig.store.data;
     next.window.forceState(kNormal);
     SettingsContext ctx{next.app, next.store, &next.window, &next.surface};
-    settingsIO(1, 2, ctx);
-    settingsIO(1, 1, ctx);
+    settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, ctx);
+    settingsIO(SettingsAction::kRead, SettingsGroup::kWindow, ctx);
     EXPECT_EQ(next.app.options, kOptionDefaults);
     EXPECT_EQ(next.window.windowState(), kMaximised);
     EXPECT_EQ(next.app.curBack, 0xC00000u);

@@ -16,8 +16,6 @@
 #include <cerrno>
 #include <set>
 
-#include "settings/settings_io.h"
-
 namespace hoshi {
 
 namespace {
@@ -114,19 +112,21 @@ void keepAside(const QString& path) {
         QFile::copy(path, QFile::decodeName(target));
 }
 
-// One of the keys settingsIO reads and writes, with a text the clock could have written there.
-bool isOwnKey(const QString& full, const IniValue& value) {
+// One of the program's own keys, with a text the program could have written there.
+bool isOwnKey(const QtSettingsStore::OwnKeyTest& ownKey, const QString& full,
+              const IniValue& value) {
     const qsizetype slash = full.indexOf(u'/');
-    return slash > 0 && value.text.size() <= QtSettingsStore::kLongestOwnText &&
-           isSettingsKey(full.left(slash).toStdString(), full.mid(slash + 1).toStdString());
+    return ownKey && slash > 0 && value.text.size() <= QtSettingsStore::kLongestOwnText &&
+           ownKey(full.left(slash).toStdString(), full.mid(slash + 1).toStdString());
 }
 
 }  // namespace
 
-QtSettingsStore::QtSettingsStore(const QString& configHome)
+QtSettingsStore::QtSettingsStore(const QString& configHome, OwnKeyTest ownKey)
     : configHome_(configHome.isEmpty()
                       ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                      : configHome) {}
+                      : configHome),
+      ownKey_(std::move(ownKey)) {}
 
 QtSettingsStore::~QtSettingsStore() = default;
 
@@ -183,7 +183,7 @@ bool QtSettingsStore::flushEntry(Entry& e) {
     const std::size_t keysBefore = merged.size();
     const QByteArray text = formatIniWithin(merged, kLargestFile, [&](const QString& key) {
         const auto it = merged.find(key);
-        return !written.count(key) && !isOwnKey(key, it->second);
+        return !written.count(key) && !isOwnKey(ownKey_, key, it->second);
     });
     if (text.size() > kLargestFile) return false;
     if (!QDir().mkpath(QFileInfo(e.path).absolutePath())) return false;

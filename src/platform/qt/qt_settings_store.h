@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -19,9 +20,14 @@ public:
     // the clock; it may go like a key of others.
     static constexpr qsizetype kLongestOwnText = 64;
 
+    // Whether a key (section, name) is one that the program itself reads and writes; such a
+    // key never gives way to keep a file within kLargestFile.
+    using OwnKeyTest = std::function<bool(const std::string& section, const std::string& key)>;
+
     // The files live under `configHome`; by default the user's configuration folder
-    // ($XDG_CONFIG_HOME, else ~/.config).
-    explicit QtSettingsStore(const QString& configHome = QString());
+    // ($XDG_CONFIG_HOME, else ~/.config). Without `ownKey` only the keys written in this run are
+    // kept when a file would grow too large.
+    explicit QtSettingsStore(const QString& configHome = QString(), OwnKeyTest ownKey = {});
     ~QtSettingsStore() override;
 
     std::string read(const std::string& app, const std::string& section, const std::string& key,
@@ -44,6 +50,7 @@ private:
     bool flushEntry(Entry& e);
 
     QString configHome_;
+    OwnKeyTest ownKey_;
     std::map<std::string, Entry> entries_;
 };
 

@@ -1,5 +1,5 @@
 // Fitting the normal window to a screen's free area, one axis at a time.
-#include "app/window_fit.h"
+#include "platform/qt/window/window_fit.h"
 
 #include <algorithm>
 

@@ -20,20 +20,23 @@
 #include <string>
 
 #include "platform/qt/qt_surface.h"
+#include "platform/qt/window/presenter.h"
+#include "platform/window_events.h"
 #include "platform/window_host.h"
 
-class QBackingStore;
-
 namespace hoshi {
-
-class DeskClock;
 
 class HackWindow : public QWindow, public WindowHost, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
-    // The size in pixels of the window `id` of another program, which from now on tells this one
-    // when it changes size or is destroyed; empty when the display has no such window.
-    static std::optional<QSize> watchHost(std::uint32_t id);
+    // The window `id` of another program, which from now on tells this one when it changes size
+    // or is destroyed: its size in pixels, or none when the display has no such window. Without
+    // an X connection no window can be asked about, and that is said apart.
+    struct Host {
+        bool noConnection = false;
+        std::optional<QSize> pixels;
+    };
+    static Host watchHost(std::uint32_t id);
 
     // A window inside `host` (made with QWindow::fromWinId and outliving this one), filling it;
     // with no host, a window over the whole root window, below every other.
@@ -41,7 +44,7 @@ public:
     ~HackWindow() override;
 
     QtSurface& surface() { return surface_; }
-    void attach(DeskClock* desk) { desk_ = desk; }
+    void attach(WindowEvents* core) { core_ = core; }
     // Shows the window; from then on exposes count as Paint and size changes raise Resize.
     void start();
     // Shows what was drawn since the last call, and only that.
@@ -83,12 +86,12 @@ private:
     void dispatchResize();
     void render(const QRegion& logical);
 
-    DeskClock* desk_ = nullptr;
+    WindowEvents* core_ = nullptr;
     QWindow* host_ = nullptr;
     std::uint32_t hostId_ = 0;
     std::uint32_t ownId_ = 0;
     QtSurface surface_;
-    std::unique_ptr<QBackingStore> backing_;
+    std::unique_ptr<Presenter> presenter_;
     bool started_ = false;
     bool gone_ = false;
     QSize laidOut_;  // the size that the core last laid the screen out for

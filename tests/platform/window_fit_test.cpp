@@ -1,5 +1,5 @@
 // Fitting the normal window to the screen it opens on, on a desk of three screens in pixels.
-#include "app/window_fit.h"
+#include "platform/qt/window/window_fit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,24 +1,22 @@
-// DeskClock's real window: a frameless top-level window whose backing store is the image that the
-// screens draw on, which turns Qt's events into DeskClock's handlers, and answers the core's
-// questions about placement in twips.
+// The desk clock's real window: a frameless top-level window whose backing store is the image that
+// the screens draw on, which turns Qt's events into the core's window events, and answers the
+// core's questions about placement in twips.
 #pragma once
 
-#include <QBackingStore>
 #include <QRegion>
 #include <QWindow>
 #include <chrono>
 #include <memory>
 #include <optional>
 
-#include "app/window_fit.h"
 #include "platform/qt/qt_surface.h"
 #include "platform/qt/termination_signals.h"
-#include "platform/qt/x11_fence.h"
+#include "platform/qt/window/presenter.h"
+#include "platform/qt/window/window_fit.h"
+#include "platform/window_events.h"
 #include "platform/window_host.h"
 
 namespace hoshi {
-
-class DeskClock;
 
 class ClockWindow : public QWindow, public WindowHost {
     Q_OBJECT
@@ -28,7 +26,7 @@ public:
 
     QtSurface& surface() { return surface_; }
     // The handlers that receive the window's events; none are called before this.
-    void attach(DeskClock* desk) { desk_ = desk; }
+    void attach(WindowEvents* core) { core_ = core; }
     // Shows the window in the state and at the bounds asked for so far. From then on the signals
     // that ask a program to end (SIGTERM, SIGINT, SIGHUP) close it the normal way.
     void showAsRequested();
@@ -42,7 +40,7 @@ public:
     int flushCount() const { return flushCount_; }
     // True when the surface draws straight into the window's backing store (X11 and the offscreen
     // platform); elsewhere it keeps an image of its own that is copied over.
-    bool drawsOnBackingStore() const { return direct_; }
+    bool drawsOnBackingStore() const { return presenter_.direct(); }
     // Runs Unload if the window has not closed yet (the event loop ended some other way).
     void finish();
     bool unloadDone() const { return unloadDone_; }
@@ -109,11 +107,9 @@ private:
     bool isMinimised() const { return QWindow::windowStates() & Qt::WindowMinimized; }
     void mouseAt(QMouseEvent* e, double& x, double& y) const;
 
-    DeskClock* desk_ = nullptr;
+    WindowEvents* core_ = nullptr;
     QtSurface surface_;
-    QBackingStore store_;
-    bool direct_ = false;
-    X11Fence fence_;
+    Presenter presenter_;
     QRegion lastShown_;
     int flushCount_ = 0;
     // When the heap's freed pages go back, a while after a whole screen was drawn anew: by then

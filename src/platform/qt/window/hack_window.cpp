@@ -1,108 +1,28 @@
 // The hack's window: a raster window of ours that fills the host's, follows its size through the
 // X server's reports and paints the surface's changed rectangles through one backing store.
-#include "platform/qt/hack_window.h"
+#include "platform/qt/window/hack_window.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QExposeEvent>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPalette>
-#include <QRectF>
 #include <QResizeEvent>
 #include <QScreen>
 #include <algorithm>
-#include <cstdlib>
 
-#include "app/desk_clock.h"
 #include "base/rounding.h"
 
-#if __has_include(<xcb/xcb.h>)
-#include <dlfcn.h>
-#include <xcb/xcb.h>
-#define HOSHI_HAVE_XCB 1
-#endif
+#include "platform/qt/window/scale.h"
+#include "platform/qt/window/x11_requests.h"
 
 namespace hoshi {
 
-namespace {
-
-constexpr double kTwipsPerInch = 1440;
-
-#ifdef HOSHI_HAVE_XCB
-// The few libxcb calls that Qt has no word for, taken from the copy that Qt's platform plugin has
-// loaded, as the desk window does for its task-bar state: the program links no X library itself.
-class XcbCalls {
-public:
-    XcbCalls() : lib_(dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD)) {
-        if (!lib_) return;
-        load(getAttributes, "xcb_get_window_attributes");
-        load(getAttributesReply, "xcb_get_window_attributes_reply");
-        load(changeAttributes, "xcb_change_window_attributes");
-        load(getGeometry, "xcb_get_geometry");
-        load(getGeometryReply, "xcb_get_geometry_reply");
-        load(flush, "xcb_flush");
-    }
-    ~XcbCalls() {
-        if (lib_) dlclose(lib_);
-    }
-    XcbCalls(const XcbCalls&) = delete;
-    XcbCalls& operator=(const XcbCalls&) = delete;
-
-    bool ok() const {
-        return getAttributes && getAttributesReply && changeAttributes && getGeometry &&
-               getGeometryReply && flush;
-    }
-
-    decltype(&xcb_get_window_attributes) getAttributes = nullptr;
-    decltype(&xcb_get_window_attributes_reply) getAttributesReply = nullptr;
-    decltype(&xcb_change_window_attributes) changeAttributes = nullptr;
-    decltype(&xcb_get_geometry) getGeometry = nullptr;
-    decltype(&xcb_get_geometry_reply) getGeometryReply = nullptr;
-    decltype(&xcb_flush) flush = nullptr;
-
-private:
-    template <typename F>
-    void load(F& f, const char* name) {
-        f = reinterpret_cast<F>(dlsym(lib_, name));
-    }
-    void* lib_;
-};
-#endif
-
-}  // namespace
-
-std::optional<QSize> HackWindow::watchHost(std::uint32_t id) {
-#ifdef HOSHI_HAVE_XCB
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) return std::nullopt;
-    const XcbCalls xcb;
-    if (!xcb.ok()) return std::nullopt;
-    xcb_connection_t* c = x11->connection();
-    // Errors come back with the replies here, so that no bad id reaches Qt's error log.
-    xcb_generic_error_t* error = nullptr;
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb.getAttributesReply(c, xcb.getAttributes(c, id), &error);
-    std::free(error);
-    if (!attributes) return std::nullopt;
-    // Each client has its own event mask on a window: this adds to ours and leaves the host's
-    // alone.
-    const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    std::free(attributes);
-    xcb.changeAttributes(c, id, XCB_CW_EVENT_MASK, &mask);
-    // Measured once the watch is on, so that no change of size can fall between the two.
-    error = nullptr;
-    xcb_get_geometry_reply_t* geometry = xcb.getGeometryReply(c, xcb.getGeometry(c, id), &error);
-    std::free(error);
-    if (!geometry) return std::nullopt;
-    const QSize size(geometry->width, geometry->height);
-    std::free(geometry);
-    xcb.flush(c);
-    return size;
-#else
-    (void)id;
-    return std::nullopt;
-#endif
+HackWindow::Host HackWindow::watchHost(std::uint32_t id) {
+    xcb_connection_t* c = x11::qtConnection();
+    if (!c) return {true, std::nullopt};
+    const std::optional<x11::Size> size = x11::watchStructure(c, id);
+    if (!size) return {false, std::nullopt};
+    return {false, QSize(size->width, size->height)};
 }
 
 HackWindow::HackWindow(QWindow* host, QSize hostPixels) : host_(host) {
@@ -129,7 +49,7 @@ HackWindow::HackWindow(QWindow* host, QSize hostPixels) : host_(host) {
     }
     surface_.setScale(logicalDpi(), devicePixelRatio());
     surface_.resize(imagePixels());
-    backing_ = std::make_unique<QBackingStore>(this);
+    presenter_ = std::make_unique<Presenter>(this, surface_);
     create();
     ownId_ = static_cast<std::uint32_t>(winId());
 }
@@ -139,13 +59,11 @@ HackWindow::~HackWindow() {
 }
 
 double HackWindow::logicalDpi() const {
-    const QScreen* s = screen();
-    const double dpi = s ? s->logicalDotsPerInch() : 96;
-    return dpi > 0 ? dpi : 96;
+    return logicalDpiOf(*this);
 }
 
 double HackWindow::toTwips(double logicalPixels) const {
-    return logicalPixels * kTwipsPerInch / logicalDpi();
+    return logicalToTwips(logicalPixels, logicalDpi());
 }
 
 double HackWindow::width() const {
@@ -167,7 +85,7 @@ void HackWindow::unload() {
 }
 
 Colour HackWindow::desktopColour() const {
-    return fromQColor(QGuiApplication::palette().color(QPalette::Window));
+    return desktopColourOfTheme();
 }
 
 void HackWindow::start() {
@@ -198,9 +116,9 @@ void HackWindow::resizeEvent(QResizeEvent*) {
 }
 
 void HackWindow::dispatchResize() {
-    if (!desk_ || !started_ || gone_ || size() == laidOut_) return;
+    if (!core_ || !started_ || gone_ || size() == laidOut_) return;
     laidOut_ = size();
-    desk_->onResize();
+    core_->onResize();
     // Resize has cleared the image and drawn what it draws at once; the window shows all of it.
     surface_.takeDirtyRegion();
     render(QRegion(QRect(QPoint(0, 0), size())));
@@ -210,7 +128,7 @@ void HackWindow::exposeEvent(QExposeEvent*) {
     if (!isExposed() || gone_) return;
     // Only the window system's exposes arrive here: the program's own repaints go straight to
     // the backing store.
-    if (desk_ && started_) desk_->onPaint();
+    if (core_ && started_) core_->onPaint();
     render(QRegion(QRect(QPoint(0, 0), size())));
 }
 
@@ -226,24 +144,10 @@ void HackWindow::render(const QRegion& logical) {
     if (gone_ || !isExposed()) return;
     const QRegion region = logical & QRect(QPoint(0, 0), size());
     if (region.isEmpty()) return;
-    if (backing_->size() != size()) backing_->resize(size());
-    backing_->beginPaint(region);
-    {
-        QPainter p(backing_->paintDevice());
-        const double dpr = surface_.devicePixelRatio();
-        for (const QRect& r : region) {
-            // One rectangle at a time the image is copied straight in, as in the desk window.
-            p.setClipRect(r);
-            const QRectF source(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
-            p.drawImage(QRectF(r), surface_.image(), source);
-        }
-    }
-    backing_->endPaint();
-    backing_->flush(region);
+    presenter_->present(region);
 }
 
 bool HackWindow::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
-#ifdef HOSHI_HAVE_XCB
     if (hostId_ == 0 || type != "xcb_generic_event_t") return false;
     const auto* e = static_cast<const xcb_generic_event_t*>(message);
     switch (e->response_type & ~0x80) {
@@ -267,10 +171,6 @@ bool HackWindow::nativeEventFilter(const QByteArray& type, void* message, qintpt
         default:
             break;
     }
-#else
-    (void)type;
-    (void)message;
-#endif
     return false;
 }
 

@@ -1,0 +1,219 @@
+// The frameless clock window: the screens draw into its backing store, events go to the core,
+// and a model of its placement lets the core read back at once what it has written.
+#include "platform/qt/window/clock_window.h"
+
+#include <QCloseEvent>
+#include <QExposeEvent>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+#include "base/app_name.h"
+#include "base/rounding.h"
+#include "platform/qt/large_blocks.h"
+#include "platform/qt/process_age.h"
+#include "platform/qt/window/scale.h"
+#include "platform/qt/window/x11_requests.h"
+
+namespace hoshi {
+
+ClockWindow::ClockWindow() : presenter_(this, surface_) {
+    setFlags(Qt::Window | Qt::FramelessWindowHint);
+    wayland_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    setTitle(QString::fromStdString(kAppName));
+    logFirstFrames_ = qEnvironmentVariableIsSet("HOSHI_LOG_FIRST_FRAME");
+    updateScale();
+    // Load already draws and reads pixels (the palettes probe one at (100, 100) twips), before
+    // the window is shown: give it an image of the initial normal size to do that on.
+    const double dpr = devicePixelRatio();
+    const QSize normal = normalPixels().size();
+    surface_.resize(QSize(roundEven(normal.width() * dpr), roundEven(normal.height() * dpr)));
+    create();  // the native window, so that it can carry the task-bar state before it is shown
+    connect(this, &QWindow::screenChanged, this, [this] {
+        updateScale();
+        fitImage();
+        dispatchResize();
+    });
+    connect(this, &QWindow::windowStateChanged, this, [this] { stateChanged(); });
+    // X11 keeps the backing store in memory shared with the X server, and the offscreen platform
+    // in a plain image; either stays valid between paints, and the screens draw into it directly.
+    // A compositor's buffers change hands at every frame: there the surface keeps its own image.
+    presenter_.drawDirectWherePossible();
+    // Kept off the task bar on X11; the state has to be on the window before it is mapped.
+    if (xcb_connection_t* c = x11::qtConnection())
+        x11::skipTaskBar(c, static_cast<std::uint32_t>(winId()));
+}
+
+ClockWindow::~ClockWindow() = default;
+
+bool ClockWindow::placesItself() const {
+    return !wayland_;
+}
+
+bool ClockWindow::live() const {
+    return shown_ && !closing_ && state_ == kNormal;
+}
+
+double ClockWindow::logicalDpi() const {
+    return logicalDpiOf(*this);
+}
+
+int ClockWindow::toLogical(double twips) const {
+    return twipsToLogical(twips, logicalDpi());
+}
+
+double ClockWindow::toTwips(double logicalPixels) const {
+    return logicalToTwips(logicalPixels, logicalDpi());
+}
+
+void ClockWindow::unload() {
+    close();
+}
+
+Colour ClockWindow::desktopColour() const {
+    return desktopColourOfTheme();
+}
+
+void ClockWindow::showAsRequested() {
+    if (!endSignals_) {
+        // The end of the session or a kill would otherwise end the program without Unload, and
+        // the window's bounds and colours would not be stored.
+        endSignals_ = std::make_unique<TerminationSignals>([this] { close(); });
+        if (!endSignals_->watching()) endSignals_.reset();
+    }
+    shown_ = true;
+    updateScale();
+    // Stored bounds may come from a larger screen, or from none: the window opens wholly on the
+    // screen that holds its centre, and that is also what Unload stores.
+    fitNormalTo(openingArea(), true);
+    applyNormalGeometry();  // Qt keeps it as the normal geometry of a maximised window
+    fitImage();
+    switch (state_) {
+        case kMaximised:
+            showMaximized();
+            break;
+        case kMinimised:
+            showMinimized();
+            break;
+        default:
+            QWindow::show();
+            break;
+    }
+    if (state_ != kMinimised) requestActivate();  // Escape must reach the clock at once
+}
+
+void ClockWindow::fitImage() {
+    const QSize size = devicePixels().expandedTo(QSize(1, 1));
+    if (presenter_.direct())
+        presenter_.fit(size);
+    else
+        surface_.resize(size);
+}
+
+void ClockWindow::present(const QRegion& logical) {
+    if (!isExposed() || logical.isEmpty()) return;
+    presenter_.present(logical);
+    const QRegion& area = presenter_.lastSent();
+    lastShown_ = area;
+    ++flushCount_;
+    const auto now = std::chrono::steady_clock::now();
+    qint64 shown = 0;
+    for (const QRect& r : area) shown += static_cast<qint64>(r.width()) * r.height();
+    if (shown * 2 >= static_cast<qint64>(QWindow::width()) * QWindow::height()) {
+        returnHeapAt_ = now + std::chrono::seconds(5);
+    } else if (returnHeapAt_ && now >= *returnHeapAt_) {
+        returnHeapAt_.reset();
+        returnFreedHeap();
+    }
+    if (logFirstFrames_ && !firstFrameLogged_) {
+        firstFrameLogged_ = true;
+        std::fprintf(stderr, "first frame: %.0f ms after start\n", msSinceProcessStart());
+    }
+}
+
+void ClockWindow::flush() {
+    const QRegion dirty = surface_.takeDirtyLogicalRegion();
+    // A tick that changed no pixel sends nothing at all.
+    if (!dirty.isEmpty()) present(dirty);
+}
+
+void ClockWindow::finish() {
+    if (unloadDone_) return;
+    closing_ = true;
+    unloadDone_ = true;
+    if (core_) core_->onUnload();
+}
+
+void ClockWindow::dispatchResize() {
+    if (!core_ || !shown_ || closing_) return;
+    // Resize sets the minimum size through the setters, which would raise Resize inside
+    // Resize; run those once more after the handler instead of nesting them.
+    if (resizeDepth_ > 0) {
+        resizePending_ = true;
+        return;
+    }
+    ++resizeDepth_;
+    int rounds = 0;
+    do {
+        resizePending_ = false;
+        core_->onResize();
+    } while (resizePending_ && ++rounds < 4);
+    --resizeDepth_;
+    resizedFor_ = devicePixels();
+    flush();
+}
+
+void ClockWindow::exposeEvent(QExposeEvent*) {
+    if (!isExposed()) return;
+    // Only the window system's exposes count as Paint; the program's own flushes do not.
+    if (core_ && !closing_) core_->onPaint();
+    // The backing store holds the whole window: what was covered is shown again from there, and
+    // with it whatever was drawn and not shown yet.
+    fitImage();
+    surface_.takeDirtyRegion();
+    present(QRect(QPoint(), QWindow::size()));
+}
+
+void ClockWindow::resizeEvent(QResizeEvent*) {
+    updateScale();
+    const bool outside = !ownGeometry_ && shown_;  // else the setter raises Resize itself
+    if (outside) {
+        adoptRealGeometry();
+        // Before the image takes the new size: 32767 pixels square would cost gigabytes.
+        holdToDesktop();
+    }
+    fitImage();
+    // The window system's answer to a change of our own that the core has seen already.
+    if (outside && devicePixels() == resizedFor_) return;
+    if (outside) dispatchResize();
+}
+
+void ClockWindow::moveEvent(QMoveEvent*) {
+    if (!ownGeometry_ && shown_) adoptRealGeometry();
+}
+
+void ClockWindow::stateChanged() {
+    if (!shown_ || closing_) return;
+    // The window manager changed the state; our own changes arrive here already modelled.
+    const int real = isMinimised() ? kMinimised
+                     : (isMaximised() || (QWindow::windowStates() & Qt::WindowFullScreen))
+                         ? kMaximised
+                         : kNormal;
+    if (real == state_) return;
+    const bool minimisedChanged = (real == kMinimised) != (state_ == kMinimised);
+    state_ = real;
+    adoptRealGeometry();
+    // Minimising or restoring keeps the size, so no resize event tells the core about it.
+    if (minimisedChanged) dispatchResize();
+}
+
+void ClockWindow::closeEvent(QCloseEvent* e) {
+    closing_ = true;
+    if (!unloadDone_) {
+        unloadDone_ = true;
+        if (core_) core_->onUnload();
+    }
+    e->accept();  // unloading is never cancelled
+}
+
+}  // namespace hoshi

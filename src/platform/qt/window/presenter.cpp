@@ -1,0 +1,95 @@
+// Straight drawing with the fence, or a copy inside beginPaint(): which of the two, and when the
+// first has to give way to the second.
+#include "platform/qt/window/presenter.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRectF>
+#include <QWindow>
+
+namespace hoshi {
+
+Presenter::Presenter(QWindow* window, QtSurface& surface)
+    : window_(window), surface_(surface), store_(window) {}
+
+void Presenter::drawDirectWherePossible() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen")) {
+        direct_ = true;
+    } else if (platform == QLatin1String("xcb") && fence_.active()) {
+        direct_ = true;
+        // The X server reads the shared image after the program has sent it; the next drawing
+        // must not write into it before the server is done.
+        surface_.beforeWrite = [this] { fence_.wait(); };
+    }
+}
+
+void Presenter::stopDrawingDirect() {
+    direct_ = false;
+    drawnOn_ = nullptr;
+    surface_.beforeWrite = nullptr;
+    surface_.keepOwnImage();
+}
+
+void Presenter::fit(QSize devicePixels) {
+    if (!direct_) return;
+    if (store_.size() != window_->size()) {
+        // The backing store lets go of its memory when it takes a new size: the surface keeps a
+        // copy of what it showed until it can draw on the new one.
+        surface_.keepOwnImage();
+        fence_.wait();
+        store_.resize(window_->size());
+    }
+    QPaintDevice* device = store_.paintDevice();
+    auto* image =
+        device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    const bool usable = image && image->size() == devicePixels &&
+                        (image->format() == QImage::Format_RGB32 ||
+                         image->format() == QImage::Format_ARGB32_Premultiplied);
+    if (!usable) {
+        // Not an image of the kind the surface draws on: it keeps one of its own from now on.
+        stopDrawingDirect();
+        surface_.resize(devicePixels);
+        return;
+    }
+    surface_.drawOn(*image);
+    drawnOn_ = image->constBits();
+}
+
+void Presenter::copyIn(const QRegion& area) {
+    // The surface's own image goes into the backing store one rectangle at a time, which Qt
+    // copies straight across.
+    if (store_.size() != window_->size()) store_.resize(window_->size());
+    store_.beginPaint(area);
+    if (QPaintDevice* device = store_.paintDevice()) {
+        QPainter p(device);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        const double dpr = surface_.devicePixelRatio();
+        for (const QRect& r : area) {
+            p.setClipRect(r);
+            const QRectF source(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+            p.drawImage(QRectF(r), surface_.image(), source);
+        }
+    }
+    store_.endPaint();
+}
+
+void Presenter::present(const QRegion& logical) {
+    const QRegion area = logical & QRect(QPoint(), window_->size());
+    if (!direct_) copyIn(area);
+    // Sent without Qt's beginPaint when drawing straight, which would first wait for the X
+    // server to finish with the last image; the fence lets the next drawing wait for that
+    // instead, if it must.
+    store_.flush(area);
+    lastSent_ = area;
+    if (!direct_) return;
+    fence_.mark();
+    // Straight drawing rests on the store keeping the one image between flushes. Should a Qt
+    // hand out another one here, the surface goes back to an image of its own and beginPaint().
+    QPaintDevice* device = store_.paintDevice();
+    const auto* image =
+        device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    if (!image || image->constBits() != drawnOn_) stopDrawingDirect();
+}
+
+}  // namespace hoshi

@@ -1,0 +1,53 @@
+// The one way that what the surface drew reaches the screen, for the desk and the hack window: the
+// window's backing store, drawn on straight where it stays valid between paints, else filled from
+// the surface's own image inside beginPaint(), and flushed a region at a time.
+#pragma once
+
+#include <QBackingStore>
+#include <QRegion>
+#include <QSize>
+
+#include "platform/qt/qt_surface.h"
+#include "platform/qt/window/x11_fence.h"
+
+class QWindow;
+
+namespace hoshi {
+
+class Presenter {
+public:
+    Presenter(QWindow* window, QtSurface& surface);
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
+
+    // Lets the surface draw straight into the backing store: on X11, where the store's image is
+    // shared with the server and the fence tells when the server is done reading it, and on the
+    // offscreen platform, whose store is a plain image. Elsewhere, and on X11 without the fence,
+    // the surface keeps its own image.
+    void drawDirectWherePossible();
+    bool direct() const { return direct_; }
+
+    // Gives the backing store the window's size and, when drawing straight into it, makes its
+    // image of `devicePixels` the surface's; a store whose image is not of that kind ends the
+    // straight drawing. The surface's own image is the caller's to size.
+    void fit(QSize devicePixels);
+    // Sends the part of `logical` (logical pixels) that lies in the window to the screen.
+    void present(const QRegion& logical);
+
+    // The region that the last present() sent, in logical pixels.
+    const QRegion& lastSent() const { return lastSent_; }
+
+private:
+    void copyIn(const QRegion& area);
+    void stopDrawingDirect();
+
+    QWindow* window_;
+    QtSurface& surface_;
+    QBackingStore store_;
+    X11Fence fence_;
+    bool direct_ = false;
+    const uchar* drawnOn_ = nullptr;  // the store's image that the surface draws on
+    QRegion lastSent_;
+};
+
+}  // namespace hoshi

@@ -1,0 +1,36 @@
+// The program's one use of libxcb: the few X requests that Qt has no word for, sent on the
+// connection of Qt's own xcb platform plugin. The library is linked like any other; the plugin
+// links the same libxcb, so it is in the process in any case.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace hoshi::x11 {
+
+// Qt's connection to the X server; null when Qt runs on another platform or has none.
+xcb_connection_t* qtConnection();
+
+// Adds "leave me off the task bar" to the window's states. Qt merges the states it sets at show
+// time with those already there, so this has to come before the window is mapped.
+void skipTaskBar(xcb_connection_t* c, std::uint32_t window);
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+// Asks for the window's structure events (size changes, destruction) and then reads its size, so
+// that no change can fall between the two; nothing when the display has no such window. The
+// errors of a bad id come back here and never reach Qt's error log.
+std::optional<Size> watchStructure(xcb_connection_t* c, std::uint32_t window);
+
+// A request whose reply the server sends once it has dealt with every request before it.
+unsigned int sendSync(xcb_connection_t* c);
+// Waits for that reply; returns false when it had come already and nothing was waited for.
+bool awaitSync(xcb_connection_t* c, unsigned int sequence);
+// The reply will not be asked for.
+void dropSync(xcb_connection_t* c, unsigned int sequence);
+
+}  // namespace hoshi::x11
