@@ -13,7 +13,6 @@
 
 #include "app/desk_clock.h"
 #include "calendar/day_arithmetic.h"
-#include "platform/qt/large_blocks.h"
 #include "platform/qt/qt_surface.h"
 
 namespace hoshi {
@@ -369,26 +368,11 @@ BENCHMARK(firstPrintOfAText)
     ->Arg(380)
     ->Unit(benchmark::kMicrosecond);
 
-// An image of `width` x `height` on the memory that the surface's own image lies on.
-struct ImageMemory {
-    ImageMemory(int width, int height)
-        : bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4),
-          pixels(allocateImageMemory(bytes)),
-          image(static_cast<uchar*>(pixels), width, height, qsizetype{width} * 4,
-                QImage::Format_RGB32) {}
-    ~ImageMemory() { freeImageMemory(pixels, bytes); }
-    ImageMemory(const ImageMemory&) = delete;
-    ImageMemory& operator=(const ImageMemory&) = delete;
-    std::size_t bytes;
-    void* pixels;
-    QImage image;
-};
-
 // What one pass over half the image costs on this machine, in one block of rows: as many pixels
 // as a step at midnight shows. The arguments are the image's size.
 void onePassOverHalfTheImage(benchmark::State& state) {
-    ImageMemory memory(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    QImage& image = memory.image;
+    QImage image(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                 QImage::Format_RGB32);
     image.fill(Qt::black);
     QRgb value = 0xFF000000;
     for (auto _ : state) {
@@ -405,7 +389,7 @@ BENCHMARK(onePassOverHalfTheImage)->Apply(sizeArgs)->Unit(benchmark::kMicrosecon
 
 // The least that a step of the midnight roll can cost on this machine: the pixels that each of
 // its five steps changes, found by comparing the image before and after the step, written alone
-// run by run on an image on the same memory. Any way of drawing the step writes at least these;
+// run by run on an image of the same size. Any way of drawing the step writes at least these;
 // the roll itself also reads what it leaves as it was, as it prints each text twice a step and
 // fills boxes over them. Time is per roll; the slowest step is reported as for the roll.
 void changesOfAMidnightStepAlone(benchmark::State& state) {
@@ -443,8 +427,7 @@ void changesOfAMidnightStepAlone(benchmark::State& state) {
             }
         }
     }
-    ImageMemory memory(w, h);
-    QImage& image = memory.image;
+    QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::black);
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();

@@ -16,7 +16,6 @@
 #include <utility>
 
 #include "base/rounding.h"
-#include "platform/qt/large_blocks.h"
 
 namespace hoshi {
 
@@ -37,27 +36,6 @@ constexpr int kCompareLimit = 64 * 64;
 constexpr int kSmallestKeptFont = 64;
 // The background of the image that a kept text is drawn into once.
 constexpr QRgb kMaskEmpty = 0xFF000000;
-
-// An image on memory of its own, on huge pages where the system has them: a tall text drawn on a
-// 4K image touches a new small page on every row.
-QImage ownImage(QSize size, QImage::Format format = QImage::Format_RGB32) {
-    struct Memory {
-        void* pixels;
-        std::size_t bytes;
-    };
-    const qsizetype bytesPerLine = qsizetype{size.width()} * 4;
-    const auto bytes =
-        static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(size.height());
-    void* pixels = allocateImageMemory(bytes);
-    if (!pixels) return QImage(size, format);
-    const auto release = [](void* info) {
-        const auto* memory = static_cast<Memory*>(info);
-        freeImageMemory(memory->pixels, memory->bytes);
-        delete memory;
-    };
-    return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), bytesPerLine, format,
-                  release, new Memory{pixels, bytes});
-}
 
 // A rectangle that grows to take in the pixels added to it.
 struct Bounds {
@@ -90,41 +68,6 @@ int penReach(int w) {
     return penMargin(w) + 1;
 }
 
-// Calls `put(x, y)` for each pixel of the one-pixel line from `a` to `b`, both ends included, as
-// Qt sets them for a cosmetic pen with square ends and no antialiasing: along the longer axis,
-// from half a pixel before the first end to half a pixel past the last, one pixel on each row
-// (or column) whose centre the line crosses, at the other axis' position there in 16.16 fixed
-// point, rounded down.
-template <class Put>
-void thinLinePixels(QPoint a, QPoint b, Put&& put) {
-    const bool steep = std::abs(b.y() - a.y()) > std::abs(b.x() - a.x());
-    // Along the longer axis as `u`, the other as `v`, in 64ths of a pixel.
-    int u1 = (steep ? a.y() : a.x()) * 64, v1 = (steep ? a.x() : a.y()) * 64;
-    int u2 = (steep ? b.y() : b.x()) * 64, v2 = (steep ? b.x() : b.y()) * 64;
-    if (u1 == u2) {
-        put(a.x(), a.y());
-        return;
-    }
-    if (u1 > u2) {
-        std::swap(u1, u2);
-        std::swap(v1, v2);
-    }
-    const auto slope = static_cast<int>((static_cast<std::int64_t>(v2 - v1) << 16) / (u2 - u1));
-    int v = v1 * (1 << 10) - (slope >> 1);  // 16.16, at half a pixel before the first end
-    u1 -= 32;
-    u2 += 32;
-    int u = (u1 + 32) >> 6;
-    const int last = (u2 + 32) >> 6;
-    v += static_cast<int>((static_cast<std::int64_t>(u * 64 + (slope > 0 ? 32 : 0) - u1) * slope) >>
-                          6);
-    for (; u < last; ++u, v += slope) {
-        if (steep)
-            put(v >> 16, u);
-        else
-            put(u, v >> 16);
-    }
-}
-
 }  // namespace
 
 QColor toQColor(Colour c) {
@@ -136,7 +79,7 @@ Colour fromQColor(const QColor& c) {
 }
 
 QtSurface::QtSurface(QSize devicePixels, double logicalDpi, double devicePixelRatio)
-    : image_(ownImage(devicePixels.expandedTo(QSize(1, 1)))),
+    : image_(devicePixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32),
       dpi_(logicalDpi),
       dpr_(devicePixelRatio) {
     image_.fill(toQColor(state_.back));
@@ -152,7 +95,7 @@ void QtSurface::resize(QSize devicePixels) {
     devicePixels = devicePixels.expandedTo(QSize(1, 1));
     otherDrawing();
     if (devicePixels == image_.size()) return;
-    takeOver(ownImage(devicePixels));
+    takeOver(QImage(devicePixels, QImage::Format_RGB32));
 }
 
 void QtSurface::drawOn(QImage& target) {
@@ -166,7 +109,6 @@ void QtSurface::drawOn(QImage& target) {
         image_ = std::move(view);
         return;
     }
-    adviseHugePages(view.bits(), static_cast<std::size_t>(view.sizeInBytes()));
     takeOver(std::move(view));
 }
 
@@ -184,17 +126,11 @@ void QtSurface::takeOver(QImage next) {
 
 void QtSurface::keepOwnImage() {
     settleAll();
-    QImage own = ownImage(image_.size(), image_.format());
-    const auto rowBytes = static_cast<std::size_t>(image_.width()) * 4;
-    for (int y = 0; y < image_.height(); ++y) {
-        std::memcpy(own.scanLine(y), image_.constScanLine(y), rowBytes);
-    }
-    image_ = std::move(own);
+    image_ = image_.copy();
 }
 
 QRegion QtSurface::takeDirtyRegion() {
     otherDrawing();
-    carryOutHeldMends();
     QRegion r = dirty_ & image_.rect();
     dirty_ = QRegion();
     return r;
@@ -211,8 +147,8 @@ QRegion QtSurface::takeDirtyLogicalRegion() {
     return logical;
 }
 
-const QImage& QtSurface::image() const {
-    settle();
+const QImage& QtSurface::image() {
+    settleAll();
     return image_;
 }
 
@@ -375,7 +311,7 @@ std::optional<QRect> QtSurface::settle(const NextPrint* next) {
     }
     for (std::size_t i = gone; i < pair.prints.size(); ++i) changed |= pair.prints[i].ink;
     if (!changed.isEmpty()) {
-        writing(pair.reach);
+        writing();
         wipe(changed & pair.fill, pair.back);
         for (std::size_t i = 0; i < k; ++i) {
             const Printed& p = pair.prints[i];
@@ -416,12 +352,6 @@ void QtSurface::settle() {
 void QtSurface::settleAll() {
     drawQueued();
     settle();
-    carryOutHeldMends();
-}
-
-void QtSurface::settle() const {
-    // What is held back is part of what the image holds; the surface itself is never const.
-    const_cast<QtSurface*>(this)->settleAll();
 }
 
 void QtSurface::fill(QRect r, QRgb value) {
@@ -433,11 +363,6 @@ void QtSurface::fill(QRect r, QRgb value) {
         drawQueued();
     }
     r &= image_.rect();
-    // Nothing drawn inside the box before the fill can be seen after it. The other mends held
-    // back came before the fill too, and go first: a fill held back writes nothing that would
-    // carry them out.
-    std::erase_if(heldMends_, [&r](const Mend& m) { return r.contains(m.within); });
-    carryOutHeldMends();
     settle();
     endPair();
     if (r.isEmpty()) return;
@@ -465,7 +390,7 @@ void QtSurface::wipe(QRect r, QRgb value) {
 }
 
 void QtSurface::fillNow(QRect r, QRgb value) {
-    writing(r);
+    writing();
     recording_ = Pair{r, value, {}, r, QRect()};
     wipe(r, value);
     for (Uniform& u : uniform_)
@@ -530,10 +455,7 @@ QRect QtSurface::fillChanged(QRect r, QRgb value) {
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
     Bounds changed;
-    constexpr int kAhead = 4;  // rows: the start of each is asked for early, as for runs
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        if (y + kAhead <= r.bottom())
-            __builtin_prefetch(bits + (y + kAhead) * stride + r.left() * 4, 1);
         setDiffering(reinterpret_cast<QRgb*>(bits + y * stride), r.left(), r.right() + 1, y, value,
                      changed);
     }
@@ -568,18 +490,8 @@ QRect QtSurface::drawRuns(const std::vector<Run>& runs, int x, int y, QRgb value
         // A text printed over itself, as the screens do all the time, changes nothing.
         setDiffering(line, a, b, row, value, changed);
     };
-    // Rows lie a stride apart, too far for the processor to foresee the next: the memory of the
-    // run a few ahead is asked for early, so that the misses of several rows overlap.
-    constexpr std::ptrdiff_t kAhead = 8;
-    const auto foreseen = runs.end() - std::min(kAhead, runs.end() - from);
     for (auto it = from; it != runs.end(); ++it) {
         const Run& run = *it;
-        if (it < foreseen) {
-            const Run& next = *(it + kAhead);
-            const int r = std::clamp(y + next.y, top, bottom);
-            const int c = std::clamp(x + next.x, left, end - 1);
-            __builtin_prefetch(bits + r * stride + c * 4, 1);
-        }
         row = y + run.y;
         if (row > bottom && inRows) break;
         if (row < top || row > bottom) continue;
@@ -848,7 +760,7 @@ bool QtSurface::printGlyphs(FontEntry& f, const std::string& utf8, int x, int y,
     QRect area;
     for (const PlacedGlyph& p : placedGlyphs_) area |= p.glyph->ink.translated(p.x, y);
     ink |= area;
-    writing(area);
+    writing();
     QRect changed;
     for (std::size_t i = 0; i < placedGlyphs_.size(); ++i) {
         const PlacedGlyph& p = placedGlyphs_[i];
@@ -1015,7 +927,7 @@ std::optional<QRect> QtSurface::printAt(FontEntry& f, const std::string& utf8, Q
                 std::rotate(stood, stood + 1, standing_.end());
                 return ink;
             }
-            writing(ink);
+            writing();
             if (stood != standing_.end()) {
                 // Outside what touched it since, every pixel holds what this print writes.
                 const Damage damage = stood->damage;
@@ -1223,29 +1135,13 @@ void QtSurface::strokeNow(QPoint a, QPoint b, int w, QRgb value) {
         // the analog clock erases its minute and hour hands and draws them again every second,
         // where they were, and Qt strokes a wide line with round ends at many times the cost of
         // writing its pixels. Only pixels that change count as drawn.
-        writing(bound);
+        writing();
         const std::vector<Run>& runs = lineInkFor(a, b, w, bound);
         markDirty(drawRuns(runs, 0, 0, value), QLine(a, b), reach);
         stands({a, b, w, value, bound, true, {}});
         return;
     }
-    if (w == 1 && whole == bound) {
-        // A thin line wholly on the image costs Qt a call for every pixel; these are its pixels.
-        writing(bound);
-        uchar* bits = image_.bits();
-        const qsizetype stride = image_.bytesPerLine();
-        Bounds changed;
-        thinLinePixels(a, b, [&](int x, int y) {
-            QRgb& p = reinterpret_cast<QRgb*>(bits + y * stride)[x];
-            if (p == value) return;
-            p = value;
-            changed.add(x, x, y);
-        });
-        markDirty(changed.rect(), QLine(a, b), reach);
-        stands({a, b, w, value, bound, false, {}});
-        return;
-    }
-    writing(bound);
+    writing();
     const bool compare = bound.width() * bound.height() <= kCompareLimit;
     const QImage before = compare ? image_.copy(bound) : QImage();
     {
@@ -1270,28 +1166,12 @@ void QtSurface::mend(QPoint a, QPoint b, int w) {
                            [&](const StandingLine& s) { return s.is(a, b, w); });
     if (it == standingLines_.end() || it->damage.empty()) return;
     const StandingLine line = *it;
-    // Not past a fill or an erase held back, which must come first.
-    const bool mayHold = !heldErase_ && pending_ < 0;
-    std::vector<Mend> held;
-    for (int i = 0; i < line.damage.count; ++i) {
-        const Mend mend{a, b, w, line.colour, line.box, line.damage.boxes[i]};
-        // Where a box that the screens fill again and again cut the line, as the analog clock's
-        // date block cuts a hand under it every second, the fill that comes next would cover the
-        // mend again: hold it back until something is written or looked at.
-        const bool underFill = std::any_of(pairs_.begin(), pairs_.end(), [&](const Pair& p) {
-            return p.fill.contains(mend.within);
-        });
-        if (mayHold && underFill)
-            held.push_back(mend);
-        else
-            mendNow(mend);
-    }
-    // After the ones drawn now, which would carry them out.
-    heldMends_.insert(heldMends_.end(), held.begin(), held.end());
+    for (int i = 0; i < line.damage.count; ++i)
+        mendNow({a, b, w, line.colour, line.box, line.damage.boxes[i]});
 }
 
 void QtSurface::mendNow(const Mend& mend) {
-    writing(mend.within);
+    writing();
     const std::vector<Run>& runs = lineInkFor(mend.a, mend.b, mend.width, mend.box);
     const QRect changed = drawRuns(runs, 0, 0, mend.colour, mend.within);
     mending_ = &mend;
@@ -1300,17 +1180,6 @@ void QtSurface::mendNow(const Mend& mend) {
     // Its own pixels, written again as drawn, stand there again.
     for (StandingLine& s : standingLines_)
         if (s.is(mend.a, mend.b, mend.width)) s.damage.remove(mend.within);
-}
-
-bool QtSurface::meetsHeldMend(const QRect& area) const {
-    return std::any_of(heldMends_.begin(), heldMends_.end(),
-                       [&area](const Mend& m) { return m.within.intersects(area); });
-}
-
-void QtSurface::carryOutHeldMends() {
-    std::vector<Mend> due;
-    due.swap(heldMends_);
-    for (const Mend& mend : due) mendNow(mend);
 }
 
 void QtSurface::box(int x, int y, int width, int height, Colour outline) {
@@ -1353,8 +1222,8 @@ void QtSurface::setPixel(int x, int y, Colour colour) {
     markDirty(QRect(px, py, 1, 1));
 }
 
-Colour QtSurface::pixel(int x, int y) const {
-    settle();
+Colour QtSurface::pixel(int x, int y) {
+    settleAll();
     const int px = toDevice(x), py = toDevice(y);
     // Outside the window there is nothing but the background to read.
     if (!image_.valid(px, py)) return state_.back;

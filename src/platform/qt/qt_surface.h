@@ -45,7 +45,8 @@ public:
     // A new image only when the size changes; the old content stays at the top-left and the
     // new part gets the back colour.
     void resize(QSize devicePixels);
-    const QImage& image() const;
+    // Carries out what is held back first.
+    const QImage& image();
     // Draws on the pixels of `target` from now on: memory that someone else keeps, such as the
     // window's backing store, so that the window and the drawing share one image. What the
     // surface held stays at the top-left, the rest gets the back colour, and all of it counts as
@@ -88,7 +89,7 @@ public:
     void box(int x, int y, int width, int height, Colour outline) override;
     void filledBox(int x, int y, int width, int height, Colour colour) override;
     void setPixel(int x, int y, Colour colour) override;
-    Colour pixel(int x, int y) const override;
+    Colour pixel(int x, int y) override;
     bool hasGlyphs(const std::string& utf8) override;
 
 private:
@@ -210,13 +211,10 @@ private:
     // of that segment, and what stands in `r` away from it stands on.
     void markDirty(const QRect& r, const QLine& path = QLine(), int reach = -1);
     void allChanged();
-    // Before any pixel is written, inside `area` when it is given: the mends held back come first
-    // where they would meet what is written.
-    void writing(const QRect& area = QRect()) {
-        if (!heldMends_.empty() && (area.isNull() || meetsHeldMend(area))) carryOutHeldMends();
+    // Before any pixel is written.
+    void writing() {
         if (beforeWrite) beforeWrite();
     }
-    bool meetsHeldMend(const QRect& area) const;
     // Sets the pixels of `r` to `value`; returns the box of the pixels that changed.
     QRect fillChanged(QRect r, QRgb value);
     // The same, counting what changed as drawn, and passing over what is known to hold `value`;
@@ -226,8 +224,7 @@ private:
     // Carries out a fill or an erase held back. Every drawing, and every look at the pixels, comes
     // after it.
     void settle();
-    void settle() const;
-    // The same, and the mends held back too: before the pixels are looked at.
+    // The same, and the prints held back too: before the pixels are looked at.
     void settleAll();
     // A print about to follow.
     struct NextPrint {
@@ -384,11 +381,8 @@ private:
         QRect box, within;
     };
     void mendNow(const Mend& mend);
-    // Mends held back, in the order they came, and carrying them out.
-    std::vector<Mend> heldMends_;
     // The mend being drawn, whose own pixels do not damage its line.
     const Mend* mending_ = nullptr;
-    void carryOutHeldMends();
     // A standing line drawn over in another colour, held back: the same line drawn right after
     // in its own colour again leaves every pixel as it is.
     struct HeldErase {
