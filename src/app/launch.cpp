@@ -1,6 +1,7 @@
 // Main's decisions before the window exists.
 #include "app/launch.h"
 
+#include "base/utf8.h"
 #include "settings/settings_io.h"
 
 namespace hoshi {
@@ -11,16 +12,7 @@ namespace {
 // start a valid sequence counts as one character, so any input is safe.
 std::string firstChars(const std::string& s, int count) {
     std::size_t i = 0;
-    for (int n = 0; n < count && i < s.size(); ++n) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        std::size_t len = c < 0x80           ? 1
-                          : (c >> 5) == 0x6  ? 2
-                          : (c >> 4) == 0xE  ? 3
-                          : (c >> 3) == 0x1E ? 4
-                                             : 1;
-        if (i + len > s.size()) len = s.size() - i;
-        i += len;
-    }
+    for (int n = 0; n < count && i < s.size(); ++n) i += utf8At(s, i).length;
     return s.substr(0, i);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/rounding.h"
+#include "base/utf8.h"
 #include "screens/info_screen.h"
 
 namespace hoshi {
@@ -20,30 +21,17 @@ static_assert(kContactAddress.size() == 23, "the address fills eleven pieces of 
 
 constexpr int kSteps = 80;
 
-// The UTF-8 text split into its characters (code points).
-std::vector<std::string> characters(std::string_view text) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (i + len > text.size()) len = text.size() - i;
-        out.emplace_back(text.substr(i, len));
-        i += len;
-    }
-    return out;
-}
-
 // What step n prints: the empty text outside steps 11 to 52.
 std::string stepText(int n) {
     if (n >= 11 && n <= 19) {
-        const auto title = characters(kTitle);
+        const auto title = utf8Characters(kTitle);
         const std::size_t k = static_cast<std::size_t>(n - 11);
-        return k < title.size() ? title[k] : std::string();
+        return k < title.size() ? std::string(title[k]) : std::string();
     }
     if (n >= 34 && n <= 37) {
-        const auto credit = characters(kCredit);
+        const auto credit = utf8Characters(kCredit);
         const std::size_t k = static_cast<std::size_t>(n - 34);
-        return k < credit.size() ? credit[k] : std::string();
+        return k < credit.size() ? std::string(credit[k]) : std::string();
     }
     if (n >= 41 && n <= 52) {
         // Twelve pieces of two characters; the last piece holds the one that is left.

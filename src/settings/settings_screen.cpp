@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/rounding.h"
+#include "base/utf8.h"
 #include "settings/settings_io.h"
 #include "settings/settings_screen.h"
 
@@ -74,26 +75,8 @@ bool onlyWhileAsking(int item) {
     return item == 11 || item == 12;
 }
 
-// The characters of a UTF-8 text, one code point each. A stray byte stands for itself.
-std::vector<std::string> characters(std::string_view text) {
-    std::vector<std::string> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t len = lead < 0x80    ? 1
-                          : lead >= 0xF0 ? 4
-                          : lead >= 0xE0 ? 3
-                          : lead >= 0xC0 ? 2
-                                         : 1;
-        if (i + len > text.size()) len = 1;
-        out.emplace_back(text.substr(i, len));
-        i += len;
-    }
-    return out;
-}
-
 std::size_t cellsOf(int item) {
-    return isBox(item) ? 1 : characters(kItems[item].label).size();
+    return isBox(item) ? 1 : utf8Characters(kItems[item].label).size();
 }
 
 // Only an edited store can hold an option byte other than 0 and 1. A box shows what the program
@@ -122,10 +105,10 @@ void SettingsScreen::drawSettings() {
     ctx_.surface.clear();
     const double size = roundEven(ctx_.geo.fontUnit / 2.0);
     auto printRow = [&](const RowText& row) {
-        const auto chars = characters(row.text);
+        const auto chars = utf8Characters(row.text);
         for (std::size_t j = 1; j <= chars.size(); ++j) {
             ctx_.printText(ctx_.geo.gridLeft + static_cast<int>(j + 1) * ctx_.geo.cell,
-                           ctx_.geo.gridTop + row.row * ctx_.geo.cell, chars[j - 1],
+                           ctx_.geo.gridTop + row.row * ctx_.geo.cell, std::string(chars[j - 1]),
                            ctx_.app.curFore, size);
         }
     };
@@ -241,17 +224,18 @@ bool SettingsScreen::pressSettingsItem(double x, double y, int kind) {
 
 void SettingsScreen::drawSettingsText(const std::string& text, int x0, int y0, int look) {
     const double size = roundEven(ctx_.geo.fontUnit / 2.0);
-    const auto chars = characters(text);
+    const auto chars = utf8Characters(text);
     for (std::size_t i = 0; i < chars.size(); ++i) {
         const int x = x0 + static_cast<int>(i) * ctx_.geo.cell;
         // The outline in the background colour over an interior in the fill colour (which the
         // window keeps equal to it) clears the cell.
         ctx_.surface.box(x, y0, ctx_.geo.cell, ctx_.geo.cell, ctx_.app.curBack);
         if (look == kNormalLook) {
-            ctx_.printText(x, y0, chars[i], kShadow, size);
-            ctx_.printText(x - kRaiseOffset, y0 - kRaiseOffset, chars[i], ctx_.app.curFore, size);
+            ctx_.printText(x, y0, std::string(chars[i]), kShadow, size);
+            ctx_.printText(x - kRaiseOffset, y0 - kRaiseOffset, std::string(chars[i]),
+                           ctx_.app.curFore, size);
         } else if (look == kPressedLook) {
-            ctx_.printText(x, y0, chars[i], ctx_.app.curFore, size);
+            ctx_.printText(x, y0, std::string(chars[i]), ctx_.app.curFore, size);
         }
     }
 }
