@@ -13,7 +13,7 @@
 
 #include "app/desk_clock.h"
 #include "calendar/day_arithmetic.h"
-#include "platform/qt/qt_surface.h"
+#include "platform/qt/draw/surface.h"
 
 namespace hoshi {
 namespace {

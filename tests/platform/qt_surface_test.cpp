@@ -1,6 +1,6 @@
 // The image surface: twips and points land on the right device pixels, colours keep their
 // channels, lines and boxes have the widths asked for, and the drawn region is reported.
-#include "platform/qt/qt_surface.h"
+#include "platform/qt/draw/surface.h"
 
 #include <gtest/gtest.h>
 

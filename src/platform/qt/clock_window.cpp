@@ -38,8 +38,6 @@ namespace hoshi {
 
 namespace {
 
-constexpr double kTwipsPerInch = 1440;
-
 int buttonOf(Qt::MouseButton b) {
     return b == Qt::LeftButton ? kLeftButton : b == Qt::RightButton ? kRightButton : 0;
 }

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "app/window_fit.h"
-#include "platform/qt/qt_surface.h"
+#include "platform/qt/draw/surface.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/qt/x11_fence.h"
 #include "platform/window_host.h"

@@ -27,8 +27,6 @@ namespace hoshi {
 
 namespace {
 
-constexpr double kTwipsPerInch = 1440;
-
 #ifdef HOSHI_HAVE_XCB
 // The few libxcb calls that Qt has no word for, taken from the copy that Qt's platform plugin has
 // loaded, as the desk window does for its task-bar state: the program links no X library itself.
