@@ -67,7 +67,8 @@ InkCache::OfFace& InkCache::of(const Face& face) {
 
 std::size_t InkCache::texts() const {
     std::size_t n = 0;
-    for (const OfFace& f : faces_) n += f.texts.size();
+    for (const OfFace& f : faces_)
+        for (const auto& [row, texts] : f.texts) n += texts.size();
     return n;
 }
 
@@ -86,18 +87,20 @@ void InkCache::drop() {
     runs_ = 0;
 }
 
-const KeptText& InkCache::text(const Face& face, const std::string& utf8) {
-    auto& texts = of(face).texts;
+const KeptText& InkCache::text(const Face& face, const std::string& utf8, int penY) {
+    auto& texts = of(face).texts[penY];
     auto it = texts.find(utf8);
     if (it != texts.end()) return it->second;
     KeptText entry;
-    if (!face.composes || !composeText(face, utf8, entry))
-        entry = inkOf(face, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    if (!face.composes || !composeText(face, utf8, penY, entry))
+        entry =
+            inkOf(face, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), penY);
     runs_ += entry.runs.size();
     return texts.emplace(utf8, std::move(entry)).first->second;
 }
 
-KeptText InkCache::inkOf(const Face& face, const QString& text, int phase64) {
+KeptText InkCache::inkOf(const Face& face, const QString& text, std::optional<int> row,
+                         int phase64) {
     KeptText entry;
     const int ascent = face.metrics.ascent();
     // Qt draws the text once into a mask with room to spare around the box that its metrics
@@ -107,35 +110,57 @@ KeptText InkCache::inkOf(const Face& face, const QString& text, int phase64) {
                       face.metrics.boundingRect(text).translated(0, ascent);
     for (int margin = face.font.pixelSize() / 4 + 2;; margin *= 2) {
         const QRect area = box.adjusted(-margin, -margin, margin, margin);
+        const int penY = row ? *row : -area.top();
+        // The mask's rows are the image's, down to the last the text can reach; above the
+        // image, nothing can be seen.
+        const int top = std::max(0, penY + area.top()), bottom = penY + area.bottom();
         if (area.left() < INT16_MIN || area.top() < INT16_MIN || area.right() > INT16_MAX ||
-            area.bottom() > INT16_MAX || margin > 4 * face.font.pixelSize() + 8) {
+            area.bottom() > INT16_MAX || bottom > INT16_MAX ||
+            margin > 4 * face.font.pixelSize() + 8) {
             entry.runs.clear();
             entry.direct = true;
             break;
         }
+        entry.runs.clear();
+        if (bottom < 0) break;
         // An opaque image, not a one-byte mask: Qt spreads the fills of large glyphs into
         // one-byte masks over a pool of threads, and fills opaque pixels on the calling thread.
-        // The ink is the same either way, since no glyph pixel is blended.
-        QImage mask(area.size(), QImage::Format_RGB32);
-        mask.fill(kMaskEmpty);
+        // The ink is the same either way, since no glyph pixel is blended. The rows above the
+        // text are never touched, and so never given memory by the system.
+        QImage mask(area.width(), bottom + 1, QImage::Format_RGB32);
+        const QRect rows(0, top, area.width(), bottom - top + 1);
+        for (int y = top; y <= bottom; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(mask.scanLine(y));
+            std::fill(row, row + area.width(), kMaskEmpty);
+        }
         {
             QPainter p(&mask);
+            p.setClipRect(rows);
             p.setFont(face.font);
             p.setPen(QColor(Qt::white));
-            p.drawText(QPointF(-area.left() + phase64 / 64.0, ascent - area.top()), text);
+            p.drawText(QPointF(-area.left() + phase64 / 64.0, penY + ascent), text);
         }
-        entry.runs.clear();
-        if (!runsOf(mask, area.topLeft(), entry.runs)) break;
+        const QImage band(mask.constScanLine(top), rows.width(), rows.height(), mask.bytesPerLine(),
+                          mask.format());
+        runsOf(band, QPoint(area.left(), top - penY), entry.runs);
+        // Ink on the mask's edge, but for a top that the image's own cuts.
+        const bool onEdge = std::any_of(entry.runs.begin(), entry.runs.end(), [&](const Run& r) {
+            return r.x == area.left() || r.x + r.length == area.right() + 1 ||
+                   r.y == area.bottom() || (r.y == area.top() && top == penY + area.top());
+        });
+        if (!onEdge) break;
     }
     entry.runs.shrink_to_fit();
     for (const Run& run : entry.runs) entry.ink |= QRect(run.x, run.y, run.length, 1);
     return entry;
 }
 
-const Glyph& InkCache::glyphFor(const Face& face, char32_t c, int phase64) {
+const Glyph& InkCache::glyphFor(const Face& face, char32_t c, int phase64,
+                                std::optional<int> penY) {
     auto& glyphs = of(face).glyphs;
-    const std::uint32_t key = static_cast<std::uint32_t>(c) | static_cast<std::uint32_t>(phase64)
-                                                                  << 21;
+    const std::uint64_t key =
+        std::uint64_t{c} | std::uint64_t(phase64) << 21 |
+        (penY ? std::uint64_t(static_cast<std::uint32_t>(*penY)) << 27 : std::uint64_t{1} << 63);
     auto it = glyphs.find(key);
     if (it != glyphs.end()) return it->second;
     Glyph glyph;
@@ -144,7 +169,7 @@ const Glyph& InkCache::glyphFor(const Face& face, char32_t c, int phase64) {
     if (standsAlone(c) && face.metrics.inFontUcs4(c) &&
         QRawFont::fromFont(face.font).supportsCharacter(c)) {
         const QString text = QString::fromUcs4(&c, 1);
-        KeptText ink = inkOf(face, text, phase64);
+        KeptText ink = inkOf(face, text, penY, phase64);
         if (!ink.direct) {
             glyph.runs = std::move(ink.runs);
             glyph.ink = ink.ink;
@@ -156,7 +181,7 @@ const Glyph& InkCache::glyphFor(const Face& face, char32_t c, int phase64) {
     return glyphs.emplace(key, std::move(glyph)).first->second;
 }
 
-bool InkCache::collectGlyphs(const Face& face, const std::string& utf8, bool fractions) {
+bool InkCache::collectGlyphs(const Face& face, const std::string& utf8, std::optional<int> penY) {
     glyphsOfText_.clear();
     std::int64_t pen64 = 0;
     for (std::size_t at = 0; at < utf8.size();) {
@@ -164,7 +189,9 @@ bool InkCache::collectGlyphs(const Face& face, const std::string& utf8, bool fra
         const Utf8Char c = utf8At(utf8, at);
         if (!c.valid) return false;
         at += c.length;
-        const Glyph& g = glyphFor(face, c.code, fractions ? static_cast<int>(pen64 % 64) : 0);
+        // Small glyphs are Qt's own images, placed on whole pixels anywhere.
+        const Glyph& g = penY ? glyphFor(face, c.code, static_cast<int>(pen64 % 64), penY)
+                              : glyphFor(face, c.code, 0, std::nullopt);
         if (!g.usable) return false;
         glyphsOfText_.push_back(&g);
         pen64 += g.advance64;
@@ -179,7 +206,7 @@ bool InkCache::printsGlyphwise(const Face& face) {
 bool InkCache::placeGlyphs(const Face& face, const std::string& utf8, int x,
                            std::vector<PlacedGlyph>& placed) {
     placed.clear();
-    if (!collectGlyphs(face, utf8, false)) return false;
+    if (!collectGlyphs(face, utf8)) return false;
     std::int64_t pen64 = 0;
     for (const Glyph* g : glyphsOfText_) {
         // Qt places an unsmoothed glyph at its pen position rounded down after adding just
@@ -190,10 +217,10 @@ bool InkCache::placeGlyphs(const Face& face, const std::string& utf8, int x,
     return true;
 }
 
-bool InkCache::composeText(const Face& face, const std::string& utf8, KeptText& entry) {
+bool InkCache::composeText(const Face& face, const std::string& utf8, int penY, KeptText& entry) {
     // Qt draws large glyphs from their outlines at the pen's exact place: a glyph whose pen falls
     // between pixels is kept as drawn there, once for each such fraction.
-    if (!collectGlyphs(face, utf8, true)) return false;
+    if (!collectGlyphs(face, utf8, penY)) return false;
     entry = KeptText();
     std::int64_t pen64 = 0;
     for (const Glyph* g : glyphsOfText_) {

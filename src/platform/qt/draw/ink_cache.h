@@ -1,7 +1,9 @@
 // The ink of texts, kept to be written again: large texts as runs of the pixels that Qt drew,
 // small ones glyph by glyph, and texts put together from their glyphs where the font allows.
 // One cap bounds it all: past kMaxRuns runs everything kept is dropped and the texts are laid out
-// afresh, as a clock left on for days sees few new texts.
+// afresh, as a clock left on for days sees few new texts. Qt fills a large glyph's outline on
+// rows that depend, by a rounding of its own, on the device row the text is drawn at; so large
+// ink is kept for the row of the pen it was drawn at, and drawn on rows that are the image's.
 #pragma once
 
 #include <QRect>
@@ -9,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,8 +51,9 @@ public:
     static constexpr int kSmallestKeptFont = 64;
     static constexpr std::size_t kMaxRuns = std::size_t{1} << 19;
 
-    // The ink of `utf8` in `face`, made on its first print.
-    const KeptText& text(const Face& face, const std::string& utf8);
+    // The ink of `utf8` in `face` with the pen's top at device row `penY`, made on its first
+    // print there; it holds for any column.
+    const KeptText& text(const Face& face, const std::string& utf8, int penY);
     // Whether the texts of the face are printed glyph by glyph.
     static bool printsGlyphwise(const Face& face);
     // The glyphs of a small text with its pen at column `x`, into `placed`; false when a
@@ -65,24 +69,29 @@ public:
     std::size_t glyphs() const;
     std::size_t runs() const { return runs_; }
 
-    // The ink of `text` as Qt draws it with its pen `phase64` 64ths of a pixel past a whole one.
-    static KeptText inkOf(const Face& face, const QString& text, int phase64 = 0);
+    // The ink of `text` as Qt draws it on an image with the pen's top at device row `penY`, or at
+    // any row for a text that Qt places as images of its glyphs, and `phase64` 64ths of a pixel
+    // past a whole column.
+    static KeptText inkOf(const Face& face, const QString& text, std::optional<int> penY,
+                          int phase64 = 0);
 
 private:
     struct OfFace {
-        std::unordered_map<std::string, KeptText> texts;
+        // By the pen's row, then by text.
+        std::unordered_map<int, std::unordered_map<std::string, KeptText>> texts;
         // By character, and for large glyphs by the 64ths of a pixel that their pen lies past a
-        // whole one.
-        std::unordered_map<std::uint32_t, Glyph> glyphs;
+        // whole one and by the pen's row.
+        std::unordered_map<std::uint64_t, Glyph> glyphs;
     };
     OfFace& of(const Face& face);
-    const Glyph& glyphFor(const Face& face, char32_t c, int phase64);
-    // The glyphs of a text into glyphsOfText_, each at the fraction of a pixel its pen falls on
-    // when `fractions`; false when a character cannot be drawn alone.
-    bool collectGlyphs(const Face& face, const std::string& utf8, bool fractions);
+    const Glyph& glyphFor(const Face& face, char32_t c, int phase64, std::optional<int> penY);
+    // The glyphs of a text into glyphsOfText_; with `penY`, those of a large text, each at the
+    // fraction of a pixel its pen falls on; false when a character cannot be drawn alone.
+    bool collectGlyphs(const Face& face, const std::string& utf8,
+                       std::optional<int> penY = std::nullopt);
     // The runs of a large text put together from its glyphs; false when it has a character that
     // cannot be.
-    bool composeText(const Face& face, const std::string& utf8, KeptText& entry);
+    bool composeText(const Face& face, const std::string& utf8, int penY, KeptText& entry);
 
     // A deque: growing it keeps what the surface holds pointers to where it is.
     std::deque<OfFace> faces_;
