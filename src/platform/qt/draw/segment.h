@@ -4,6 +4,7 @@
 
 #include <QLine>
 #include <QRect>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -14,10 +15,14 @@ inline int penMargin(int w) {
     return w / 2 + 2;
 }
 
-// The box of every pixel that the pen can set for the line from `a` to `b`.
+// The box of every pixel that the pen can set for the line from `a` to `b`. Not
+// QRect(a, b).normalized(), which leaves a pixel out at each end of a line drawn leftwards or
+// upwards.
 inline QRect lineBox(QPoint a, QPoint b, int w) {
     const int m = penMargin(w);
-    return QRect(a, b).normalized().adjusted(-m, -m, m, m);
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())))
+        .adjusted(-m, -m, m, m);
 }
 
 // How far from the segment a pixel that the pen changed can reach: the margin, and one pixel
