@@ -23,22 +23,8 @@ int lastDiffering(const QRgb* p, int n, QRgb value) {
     return i - 1;
 }
 
-}  // namespace
-
-bool allEqual(const QRgb* p, int n, QRgb value) {
-    // Blocks of eight without an early exit inside them let the compiler compare several pixels
-    // at a time.
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        QRgb differ = 0;
-        for (int k = 0; k < 8; ++k) differ |= p[i + k] ^ value;
-        if (differ != 0) return false;
-    }
-    for (; i < n; ++i)
-        if (p[i] != value) return false;
-    return true;
-}
-
+// Sets columns [a, b) of image row `y`, which starts at `line`, to `value`, adding what changed
+// to `changed`.
 void setDiffering(QRgb* line, int a, int b, int y, QRgb value, PixelBounds& changed) {
     QRgb* p = line + a;
     const int n = b - a;
@@ -48,6 +34,8 @@ void setDiffering(QRgb* line, int a, int b, int y, QRgb value, PixelBounds& chan
     std::fill(p + first, p + last + 1, value);
     changed.add(a + first, a + last, y);
 }
+
+}  // namespace
 
 QRect fillChanged(QImage& image, QRect r, QRgb value) {
     r &= image.rect();

@@ -33,12 +33,20 @@ struct PixelBounds {
     }
 };
 
-// True when all `n` pixels from `p` hold `value`.
-bool allEqual(const QRgb* p, int n, QRgb value);
-
-// Sets columns [a, b) of image row `y`, which starts at `line`, to `value`, adding what changed
-// to `changed`.
-void setDiffering(QRgb* line, int a, int b, int y, QRgb value, PixelBounds& changed);
+// True when all `n` pixels from `p` hold `value`. Inline: the row scans call it for every
+// eight pixels. Blocks of eight without an early exit inside them let the compiler compare
+// several pixels at a time.
+inline bool allEqual(const QRgb* p, int n, QRgb value) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        QRgb differ = 0;
+        for (int k = 0; k < 8; ++k) differ |= p[i + k] ^ value;
+        if (differ != 0) return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] != value) return false;
+    return true;
+}
 
 // Sets the pixels of `r` to `value`; returns the box of the pixels that changed.
 QRect fillChanged(QImage& image, QRect r, QRgb value);
