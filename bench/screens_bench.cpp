@@ -1,6 +1,8 @@
 // One tick of each screen on the real image surface, at the pixel sizes of a 1920 x 1080 and a
 // 3840 x 2160 window (15 twips per pixel): what the clock spends on drawing when it wakes up.
-// Each benchmark also reports the device pixels that a tick leaves to be shown.
+// Each benchmark also reports the device pixels that a tick leaves to be shown. The main ticks
+// run on the plain surface of the tests as well, which draws every call with QPainter at once:
+// what the image surface's caches save.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -13,8 +15,8 @@
 
 #include "app/desk_clock.h"
 #include "calendar/day_arithmetic.h"
-#include "platform/qt/large_blocks.h"
-#include "platform/qt/qt_surface.h"
+#include "platform/qt/draw/surface.h"
+#include "support/plain_surface.h"
 
 namespace hoshi {
 namespace {
@@ -92,9 +94,10 @@ public:
 };
 
 // The clock window's core on an image of `width` x `height` device pixels at 96 dpi, loaded and
-// started as Main starts it.
-struct Screen {
-    Screen(int width, int height)
+// started as Main starts it, on the image surface or the plain one.
+template <class SurfaceType>
+struct ScreenOn {
+    ScreenOn(int width, int height)
         : surface(QSize(width, height)),
           window(width * 15.0, height * 15.0),
           desk(app, surface, window, timer, clock, store) {
@@ -109,18 +112,21 @@ struct Screen {
     }
     // Device pixels drawn since the last call: the area the window would have to show.
     double shownPixels() {
-        const QRect r = surface.takeDirty();
+        const QRect r = surface.takeDirtyRegion().boundingRect();
         return static_cast<double>(r.width()) * r.height();
     }
 
     AppState app;
-    QtSurface surface;
+    SurfaceType surface;
     BenchWindow window;
     BenchTimer timer;
     BenchClock clock;
     BenchStore store;
     DeskClock desk;
 };
+
+using Screen = ScreenOn<QtSurface>;
+using PlainScreen = ScreenOn<test::PlainSurface>;
 
 void sizeArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"w", "h"})->Args({1920, 1080})->Args({3840, 2160});
@@ -136,7 +142,8 @@ constexpr LocalTime kMidnight{2009, 9, 23, 0, 0, 0, 4};
 
 // Through the first roll of every item and the reprint after it, into the quiet idle mode, from
 // the clock's present moment; false when the roll did not come.
-bool intoQuietIdle(Screen& s) {
+template <class S>
+bool intoQuietIdle(S& s) {
     if (!s.tickUntil(12) || !s.tickUntil(11)) return false;
     s.desk.onTimer();
     return true;
@@ -172,8 +179,9 @@ private:
 // tick that starts them, with the clock going back and forth between two moments so that every
 // roll draws what a real one draws. The third argument says what rolls: 0 the second alone, 1
 // everything that changes at midnight. Time is per roll; the slowest step is reported as well.
+template <class S>
 void digitalRoll(benchmark::State& state) {
-    Screen s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    S s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const bool midnight = state.range(2) != 0;
     const LocalTime before = midnight ? kBeforeMidnight : LocalTime{2009, 9, 22, 12, 34, 56, 3};
     const LocalTime after = midnight ? kMidnight : LocalTime{2009, 9, 22, 12, 34, 57, 3};
@@ -199,12 +207,19 @@ void digitalRoll(benchmark::State& state) {
     if (s.desk.mode() != 11) state.SkipWithError("the roll did not end after five ticks");
     reportShown(state, shown, 5.0 * static_cast<double>(state.iterations()));
     steps.report(state);
+    if constexpr (requires { s.surface.cachedRuns(); })
+        state.counters["kept_runs"] = static_cast<double>(s.surface.cachedRuns());
 }
-BENCHMARK(digitalRoll)
+BENCHMARK_TEMPLATE(digitalRoll, Screen)
     ->ArgNames({"w", "h", "midnight"})
     ->Args({1920, 1080, 0})
     ->Args({3840, 2160, 0})
     ->Args({1920, 1080, 1})
+    ->Args({3840, 2160, 1})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(digitalRoll, PlainScreen)
+    ->ArgNames({"w", "h", "midnight"})
+    ->Args({3840, 2160, 0})
     ->Args({3840, 2160, 1})
     ->Unit(benchmark::kMicrosecond);
 
@@ -243,8 +258,9 @@ BENCHMARK(digitalQuietTick)->Apply(sizeArgs);
 // The digital clock through a minute, tick by tick as its timer gives them, with the clock moving
 // on by each tick's interval: every roll, reprint and quiet tick in the order they come, so that
 // what one leaves behind for the next is counted too. Time is per minute of the clock.
+template <class S>
 void digitalMinute(benchmark::State& state) {
-    Screen s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    S s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     int ms = 0;
     double shown = 0, ticks = 0;
     for (auto _ : state) {
@@ -258,12 +274,17 @@ void digitalMinute(benchmark::State& state) {
     reportShown(state, shown, ticks);
     state.counters["ticks"] = ticks / static_cast<double>(state.iterations());
 }
-BENCHMARK(digitalMinute)->Apply(sizeArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(digitalMinute, Screen)->Apply(sizeArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(digitalMinute, PlainScreen)
+    ->ArgNames({"w", "h"})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond);
 
 // A tick of the analog clock in which the second has moved on: three hands, the dial and the
 // date block.
+template <class S>
 void analogSecond(benchmark::State& state) {
-    Screen s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    S s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     s.desk.setMode(21);
     s.desk.onTimer();
     s.shownPixels();
@@ -275,12 +296,17 @@ void analogSecond(benchmark::State& state) {
     }
     reportShown(state, shown, static_cast<double>(state.iterations()));
 }
-BENCHMARK(analogSecond)->Apply(sizeArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(analogSecond, Screen)->Apply(sizeArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(analogSecond, PlainScreen)
+    ->ArgNames({"w", "h"})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond);
 
 // One build of the calendar screen: the ten title items and the month, eleven ticks of mode 36,
 // on the window that the idle tick has cleared for them.
+template <class S>
 void calendarBuild(benchmark::State& state) {
-    Screen s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    S s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     s.desk.context().refreshMomentTexts();
     s.shownPixels();
     double shown = 0;
@@ -297,7 +323,11 @@ void calendarBuild(benchmark::State& state) {
     if (s.desk.mode() != 46) state.SkipWithError("the build did not end in the idle mode");
     reportShown(state, shown, static_cast<double>(state.iterations()));
 }
-BENCHMARK(calendarBuild)->Apply(sizeArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(calendarBuild, Screen)->Apply(sizeArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(calendarBuild, PlainScreen)
+    ->ArgNames({"w", "h"})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond);
 
 // A tick of an idle calendar or info screen in which the second has moved on: the three time
 // cells of the title.
@@ -369,26 +399,11 @@ BENCHMARK(firstPrintOfAText)
     ->Arg(380)
     ->Unit(benchmark::kMicrosecond);
 
-// An image of `width` x `height` on the memory that the surface's own image lies on.
-struct ImageMemory {
-    ImageMemory(int width, int height)
-        : bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4),
-          pixels(allocateImageMemory(bytes)),
-          image(static_cast<uchar*>(pixels), width, height, qsizetype{width} * 4,
-                QImage::Format_RGB32) {}
-    ~ImageMemory() { freeImageMemory(pixels, bytes); }
-    ImageMemory(const ImageMemory&) = delete;
-    ImageMemory& operator=(const ImageMemory&) = delete;
-    std::size_t bytes;
-    void* pixels;
-    QImage image;
-};
-
 // What one pass over half the image costs on this machine, in one block of rows: as many pixels
 // as a step at midnight shows. The arguments are the image's size.
 void onePassOverHalfTheImage(benchmark::State& state) {
-    ImageMemory memory(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    QImage& image = memory.image;
+    QImage image(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                 QImage::Format_RGB32);
     image.fill(Qt::black);
     QRgb value = 0xFF000000;
     for (auto _ : state) {
@@ -405,7 +420,7 @@ BENCHMARK(onePassOverHalfTheImage)->Apply(sizeArgs)->Unit(benchmark::kMicrosecon
 
 // The least that a step of the midnight roll can cost on this machine: the pixels that each of
 // its five steps changes, found by comparing the image before and after the step, written alone
-// run by run on an image on the same memory. Any way of drawing the step writes at least these;
+// run by run on an image of the same size. Any way of drawing the step writes at least these;
 // the roll itself also reads what it leaves as it was, as it prints each text twice a step and
 // fills boxes over them. Time is per roll; the slowest step is reported as for the roll.
 void changesOfAMidnightStepAlone(benchmark::State& state) {
@@ -443,8 +458,7 @@ void changesOfAMidnightStepAlone(benchmark::State& state) {
             }
         }
     }
-    ImageMemory memory(w, h);
-    QImage& image = memory.image;
+    QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::black);
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();

@@ -60,7 +60,8 @@ public:
     // Entirely in one colour.
     virtual void filledBox(int x, int y, int width, int height, Colour colour) = 0;
     virtual void setPixel(int x, int y, Colour colour) = 0;
-    virtual Colour pixel(int x, int y) const = 0;
+    // Not const: a surface that holds drawing back carries it out before the pixel is read.
+    virtual Colour pixel(int x, int y) = 0;
     // Whether the current font has a glyph for every character of the text.
     virtual bool hasGlyphs(const std::string& utf8) = 0;
 

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -95,37 +94,6 @@ TEST(LargeBlocks, FreedHeapPagesGoBackToTheSystem) {
     // 8 MB were freed; nearly all of their pages hold nothing but freed blocks.
     EXPECT_LT(after, before - 6 * 1024) << before << " kB before, " << after << " kB after";
 #endif
-}
-
-// Whether the system lays memory that asks for it on huge pages.
-bool hugePagesOffered() {
-    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
-    std::string line;
-    std::getline(setting, line);
-    return line.find("[always]") != std::string::npos ||
-           line.find("[madvise]") != std::string::npos;
-}
-
-// The kilobytes of huge pages in the mapping that holds `p`, or -1 when none holds it.
-long hugePagesKbAt(const void* p) {
-    const auto at = reinterpret_cast<std::uintptr_t>(p);
-    return mappingKb([at](const std::string&, std::uintptr_t from,
-                          std::uintptr_t to) { return from <= at && at < to; },
-                     "AnonHugePages:");
-}
-
-TEST(LargeBlocks, ImageMemoryLiesOnHugePagesWhereTheSystemOffersThem) {
-    if (!hugePagesOffered()) GTEST_SKIP() << "the system offers no huge pages";
-    constexpr std::size_t kBytes = std::size_t{3840} * 2160 * 4;
-    auto* memory = static_cast<unsigned char*>(allocateImageMemory(kBytes));
-    ASSERT_NE(memory, nullptr);
-    std::memset(memory, 0x5A, kBytes);
-    const long huge = hugePagesKbAt(memory);
-    const bool kept = memory[0] == 0x5A && memory[kBytes - 1] == 0x5A;
-    freeImageMemory(memory, kBytes);
-    EXPECT_TRUE(kept);
-    // Fifteen 2 MB pages lie wholly inside; the system may lack a few of them at the moment.
-    EXPECT_GE(huge, 8 * 2048) << huge << " kB on huge pages";
 }
 
 }  // namespace

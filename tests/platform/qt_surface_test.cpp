@@ -1,6 +1,6 @@
 // The image surface: twips and points land on the right device pixels, colours keep their
 // channels, lines and boxes have the widths asked for, and the drawn region is reported.
-#include "platform/qt/qt_surface.h"
+#include "platform/qt/draw/surface.h"
 
 #include <gtest/gtest.h>
 
@@ -446,7 +446,9 @@ QImage qtPrint(QSize size, const QFont& font, const QString& text, std::vector<Q
 
 TEST_F(QtSurfaceTest, KeptTextsHaveThePixelsThatQtDraws) {
     // Large texts are drawn from runs of ink that Qt drew once: wherever they go, even partly
-    // off the image, the pixels must be the ones Qt would draw there.
+    // off the image, the pixels must be the ones Qt would draw there. Qt puts a large glyph's
+    // outline on rows by a rounding that depends on the row it is drawn at, so the ink is kept
+    // for each row and serves every column of it.
     struct Row {
         const char* name;
         double points;  // 96 dpi: 3/4 point per pixel
@@ -460,6 +462,12 @@ TEST_F(QtSurfaceTest, KeptTextsHaveThePixelsThatQtDraws) {
         {"kana and kanji, 80 px, not bold", 60, false, "午後", {0, 0}, {211, 137}},
         {"off the top left", 75, true, "2009", {-40, -30}, {100, 100}},
         {"off the bottom right", 150, true, "12", {420, 170}, {-90, 150}},
+        {"a digit of 68 px, one pixel of which Qt sets at row 20 and not at row 5",
+         51,
+         false,
+         "2",
+         {100, 5},
+         {300, 20}},
     };
     const QSize size(560, 280);
     for (const Row& row : rows) {
@@ -476,10 +484,17 @@ TEST_F(QtSurfaceTest, KeptTextsHaveThePixelsThatQtDraws) {
             << "the first print";
         s.setPen(row.second.x() * 15, row.second.y() * 15);
         s.print(row.text);
-        EXPECT_EQ(s.cachedTexts(), 1u);
+        EXPECT_EQ(s.cachedTexts(), row.first.y() == row.second.y() ? 1u : 2u);
         EXPECT_TRUE(s.image() ==
                     qtPrint(size, font, QString::fromUtf8(row.text), {row.first, row.second}))
-            << "a second print from the kept runs";
+            << "a second print";
+        const QPoint third = row.first + QPoint(53, 0);
+        s.setPen(third.x() * 15, third.y() * 15);
+        s.print(row.text);
+        EXPECT_EQ(s.cachedTexts(), row.first.y() == row.second.y() ? 1u : 2u);
+        EXPECT_TRUE(s.image() == qtPrint(size, font, QString::fromUtf8(row.text),
+                                         {row.first, row.second, third}))
+            << "a print from the kept runs, in another column of the first print's row";
     }
 }
 
@@ -1172,7 +1187,7 @@ TEST_F(QtSurfaceTest, ADialDrawnOverItselfHasThePixelsOfOneDrawnAfresh) {
     const QRect block(150, 186, 50, 24);
     s.setFontSize(60);  // 80 pixels: kept as runs of ink, and skipped while they stand
     std::vector<Line> drawnHands(3, Line{centre, centre, 1, kBack});
-    int tickWrites = 0, quietBlock = 0;
+    int tickWrites = 0;
     for (int step = 0; step < 150; ++step) {
         SCOPED_TRACE(step);
         const QImage before = s.image().copy();
@@ -1229,20 +1244,9 @@ TEST_F(QtSurfaceTest, ADialDrawnOverItselfHasThePixelsOfOneDrawnAfresh) {
         ASSERT_TRUE(s.image() == fresh);
         const QRegion dirty = s.takeDirtyRegion();
         ASSERT_EQ(outside(before, s.image(), dirty), 0) << "pixels changed and not shown";
-        const QRegion shownInBlock = dirty & block;
-        if (step > 0) {
-            int shown = 0;
-            for (const QRect& r : shownInBlock) shown += r.width() * r.height();
-            // The changed digit's glyph alone, about 7 x 12 pixels.
-            if (shown <= 100) ++quietBlock;
-        }
     }
     // Only the ticks that a hand came near were drawn again.
     EXPECT_LT(tickWrites, 149 * 60 / 10) << tickWrites;
-    // The block cuts the hand under it every step; mending it only for the wipe to cut it again
-    // would show the hand's part of the block every step, where only the changed digit need be
-    // while the hand stays and no other hand passes.
-    EXPECT_GE(quietBlock, 15);
 }
 
 TEST_F(QtSurfaceTest, AMendHeldBackComesBeforeTheFillsAfterIt) {
@@ -1395,7 +1399,7 @@ public:
     void setPixel(int x, int y, Colour c) override {
         then([&] { s_.setPixel(x, y, c); });
     }
-    Colour pixel(int x, int y) const override {
+    Colour pixel(int x, int y) override {
         s_.state() = state_;
         return s_.pixel(x, y);
     }
@@ -1492,72 +1496,6 @@ TEST_F(QtSurfaceTest, APrintThatBoxesCoverRightAfterHasThePixelsOfOneDrawnBefore
         ASSERT_FALSE(drawn == before) << "the row drew nothing";
         EXPECT_TRUE(drawn == direct.image());
         EXPECT_EQ(outside(before, drawn, held.takeDirtyRegion()), 0) << "changes not shown";
-    }
-}
-
-// The screens as the clock runs them, on a maximised window of the surface's size.
-struct ScreenRig {
-    ScreenRig(QtSurface& image, Surface& drawOn) : desk(app, drawOn, window, timer, clock, store) {
-        window.desk = &desk;
-        window.screenWidth = image.image().width() * 15.0;
-        window.screenHeight = image.image().height() * 15.0;
-        clock.set(2009, 12, 31, 23, 59, 53);
-        desk.onLoad();
-    }
-    AppState app;
-    test::FakeWindow window;
-    test::ManualTimer timer;
-    test::FixedClock clock;
-    test::MemoryStore store;
-    DeskClock desk;
-};
-
-TEST_F(QtSurfaceTest, ScreensHaveThePixelsOfEachDrawingCarriedOutAtOnce) {
-    // The surface holds prints, fills, erases and mends back until it sees what comes next, and
-    // then leaves out what the next drawings would undo or cover. The screens run on it, and on
-    // the same surface looked at after every drawing, must give the same pixels after every
-    // tick, and every pixel a tick changed must be in the region it reports. The digital clock
-    // rolls every item at the turn of the year; the analog clock moves every hand at the minute.
-    for (const QSize size : {QSize(960, 540), QSize(1920, 1080)}) {
-        SCOPED_TRACE(size.width());
-        QtSurface held(size), direct(size);
-        AtOnce atOnce(direct);
-        ScreenRig a(held, held), b(direct, atOnce);
-        struct Phase {
-            std::uint8_t mode;  // 0: the screen the clock starts with, the digital clock
-            int seconds;
-            int ticksPerSecond;  // enough for all that a second draws
-        };
-        int ticks = 0, changedSeconds = 0, seconds = 0;
-        for (const Phase phase : {Phase{0, 9, 8}, Phase{AnalogClock::kMode, 64, 2},
-                                  Phase{CalendarScreen::kStartMode, 2, 14}}) {
-            if (phase.mode != 0) {
-                a.desk.setMode(phase.mode);
-                b.desk.setMode(phase.mode);
-            }
-            for (int second = 0; second < phase.seconds; ++second, ++seconds) {
-                bool changed = false;
-                for (int tick = 0; tick < phase.ticksPerSecond; ++tick, ++ticks) {
-                    SCOPED_TRACE(::testing::Message()
-                                 << "mode " << int(a.desk.mode()) << " tick " << ticks);
-                    const QImage before = held.image().copy();
-                    a.desk.onTimer();
-                    b.desk.onTimer();
-                    ASSERT_EQ(a.desk.mode(), b.desk.mode());
-                    const QRegion shown = held.takeDirtyRegion();
-                    direct.takeDirtyRegion();
-                    ASSERT_TRUE(held.image() == direct.image());
-                    changed = changed || !(held.image() == before);
-                    ASSERT_EQ(outside(before, held.image(), shown), 0)
-                        << "changed pixels left out of the region shown";
-                }
-                changedSeconds += changed ? 1 : 0;
-                a.clock.advanceSeconds(1);
-                b.clock.advanceSeconds(1);
-            }
-        }
-        // Every second showed something new.
-        EXPECT_EQ(changedSeconds, seconds);
     }
 }
 

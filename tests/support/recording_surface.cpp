@@ -113,7 +113,7 @@ void RecordingSurface::setPixel(int x, int y, Colour colour) {
     pixels[{x, y}] = colour;
 }
 
-Colour RecordingSurface::pixel(int x, int y) const {
+Colour RecordingSurface::pixel(int x, int y) {
     if (forcePixel) return forcedPixel;
     auto it = pixels.find({x, y});
     return it == pixels.end() ? state_.back : it->second;

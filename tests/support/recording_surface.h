@@ -36,7 +36,7 @@ public:
     void box(int x, int y, int width, int height, Colour outline) override;
     void filledBox(int x, int y, int width, int height, Colour colour) override;
     void setPixel(int x, int y, Colour colour) override;
-    Colour pixel(int x, int y) const override;
+    Colour pixel(int x, int y) override;
     bool hasGlyphs(const std::string& utf8) override;
 
     std::vector<DrawOp> ops;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/qt/qt_surface.h"
+#include "platform/qt/draw/surface.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/qt/window/presenter.h"
 #include "platform/qt/window/window_fit.h"

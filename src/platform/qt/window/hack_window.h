@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/qt/qt_surface.h"
+#include "platform/qt/draw/surface.h"
 #include "platform/qt/window/presenter.h"
 #include "platform/window_events.h"
 #include "platform/window_host.h"

@@ -7,7 +7,7 @@
 #include <QRegion>
 #include <QSize>
 
-#include "platform/qt/qt_surface.h"
+#include "platform/qt/draw/surface.h"
 #include "platform/qt/window/x11_fence.h"
 
 class QWindow;

@@ -7,7 +7,7 @@
 #include <QWindow>
 
 #include "base/rounding.h"
-#include "platform/qt/qt_surface.h"
+#include "platform/qt/draw/surface.h"
 
 namespace hoshi {
 

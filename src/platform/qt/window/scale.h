@@ -3,12 +3,11 @@
 #pragma once
 
 #include "base/colour.h"
+#include "platform/qt/draw/units.h"
 
 class QWindow;
 
 namespace hoshi {
-
-inline constexpr double kTwipsPerInch = 1440;
 
 // The logical DPI of the window's screen; 96 where there is no screen or it reports none.
 double logicalDpiOf(const QWindow& window);
