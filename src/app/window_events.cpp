@@ -60,9 +60,9 @@ void DeskClock::onResize() {
         if (window_.height() < kMinHeight) window_.setHeight(kMinHeight);
         if (window_.width() < kMinWidth) window_.setWidth(kMinWidth);
     }
-    timer_.setEnabled(false);
+    setTimerOn(false);
     rebuildScreen();
-    timer_.setEnabled(true);
+    setTimerOn(true);
 }
 
 void DeskClock::layOutGrid() {
@@ -72,6 +72,13 @@ void DeskClock::layOutGrid() {
 
 void DeskClock::rebuildScreen() {
     layOutGrid();
+    // Out of sight the screen is drawn again when it comes back; the count still says that the
+    // window changed, for the screens that redraw from it.
+    if (!seen_) {
+        ctx_.bumpPaintCount();
+        rebuildHeld_ = true;
+        return;
+    }
     ctx_.surface.clear();
     ctx_.bumpPaintCount();
     // The grip is being dragged: leave the window clear until it is let go.
