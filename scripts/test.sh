@@ -5,9 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# libqt6svg6 draws the packaged icon that the built-in one is compared with.
+# libqt6svg6 draws the packaged icon that the built-in one is compared with; pkg-config finds the
+# screen saver's and DPMS's X libraries, which tell when nobody can see the clock.
 bash scripts/deps.sh g++ cmake ninja-build qt6-base-dev fonts-ipafont-gothic libgtest-dev \
-  libgmock-dev libbenchmark-dev libqt6svg6
+  libgmock-dev libbenchmark-dev libqt6svg6 pkg-config libxcb-screensaver0-dev libxcb-dpms0-dev
 
 # CTest gives each Qt test QT_QPA_PLATFORM=offscreen itself; the end-to-end tests need a real
 # (virtual) X server, so the variable must not leak to them.
