@@ -23,6 +23,7 @@
 #include "base/rounding.h"
 #include "platform/qt/large_blocks.h"
 #include "platform/qt/process_age.h"
+#include "platform/qt/visibility_watch.h"
 #include "settings/settings_io.h"
 
 #if __has_include(<xcb/xcb.h>)
@@ -382,6 +383,13 @@ void ClockWindow::showAsRequested() {
         // the window's bounds and colours would not be stored.
         endSignals_ = std::make_unique<TerminationSignals>([this] { close(); });
         if (!endSignals_->watching()) endSignals_.reset();
+    }
+    if (!visibility_) {
+        visibility_ = std::make_unique<VisibilityWatch>(this, [this](bool seen) {
+            if (!(desk_ && !closing_)) return;
+            desk_->onVisibility(seen);
+            flush();
+        });
     }
     shown_ = true;
     updateScale();

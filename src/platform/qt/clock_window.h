@@ -19,6 +19,7 @@
 namespace hoshi {
 
 class DeskClock;
+class VisibilityWatch;
 
 class ClockWindow : public QWindow, public WindowHost {
     Q_OBJECT
@@ -142,6 +143,7 @@ private:
     bool logFirstFrames_ = false;
     bool firstFrameLogged_ = false;
     std::unique_ptr<TerminationSignals> endSignals_;
+    std::unique_ptr<VisibilityWatch> visibility_;  // tells the core when nobody can see it
 };
 
 }  // namespace hoshi

@@ -16,6 +16,7 @@
 
 #include "app/desk_clock.h"
 #include "base/rounding.h"
+#include "platform/qt/visibility_watch.h"
 
 #if __has_include(<xcb/xcb.h>)
 #include <dlfcn.h>
@@ -171,6 +172,14 @@ Colour HackWindow::desktopColour() const {
 }
 
 void HackWindow::start() {
+    visibility_ = std::make_unique<VisibilityWatch>(
+        this,
+        [this](bool seen) {
+            if (!(desk_ && !gone_)) return;
+            desk_->onVisibility(seen);
+            flush();
+        },
+        hostId_);
     started_ = true;
     show();
     if (!host_) lower();

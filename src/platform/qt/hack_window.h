@@ -27,6 +27,7 @@ class QBackingStore;
 namespace hoshi {
 
 class DeskClock;
+class VisibilityWatch;
 
 class HackWindow : public QWindow, public WindowHost, public QAbstractNativeEventFilter {
     Q_OBJECT
@@ -92,6 +93,7 @@ private:
     bool started_ = false;
     bool gone_ = false;
     QSize laidOut_;  // the size that the core last laid the screen out for
+    std::unique_ptr<VisibilityWatch> visibility_;  // tells the core when nobody can see it
 };
 
 }  // namespace hoshi
