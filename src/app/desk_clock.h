@@ -129,6 +129,7 @@ private:
     bool seen_ = true;          // the window can be seen; it counts as seen until told otherwise
     bool timerWanted_ = false;  // the machine's own on or off, kept while the window is unseen
     bool rebuildHeld_ = false;  // a screen rebuild came while unseen and is still to be drawn
+    bool caughtUp_ = false;     // the screen was brought to the present, and no tick came since
 };
 
 }  // namespace hoshi

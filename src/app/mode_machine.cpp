@@ -66,6 +66,7 @@ void DeskClock::setMode(std::uint8_t newMode) {
 void DeskClock::onTimer() {
     // A tick already on its way when the window went out of sight draws nothing.
     if (!seen_) return;
+    caughtUp_ = false;
     const ModeEntry* e = entryOf(ctx_.mode());
     if (e == nullptr) return;
     e->tick(*this);

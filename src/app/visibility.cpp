@@ -17,6 +17,7 @@ void DeskClock::onVisibility(bool seen) {
         return;
     }
     catchUp();
+    caughtUp_ = true;
     // Enabling starts the count afresh, so the ticks align to the clock's seconds as before.
     setTimerOn(timerWanted_);
 }

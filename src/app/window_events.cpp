@@ -51,6 +51,9 @@ void DeskClock::onKeyDown(int keyCode) {
 void DeskClock::onPaint() {
     // The watchers answer an expose a tick later: every tick counts again.
     timer_.wake();
+    // The exposes that come with the window's return show the screen just drawn whole for the
+    // present moment; a rebuild for them would draw the same screen again.
+    if (caughtUp_) return;
     ctx_.bumpPaintCount();
 }
 

@@ -98,6 +98,27 @@ TEST(Visibility, TheDigitalClockTicksOnFromThePresentSecond) {
     EXPECT_EQ(rig.desk.digital().item(5).previous, " 5");
 }
 
+TEST(Visibility, TheExposesOfTheReturnAskForNoSecondRebuild) {
+    Rig rig;
+    startOn(rig, 3);
+    ASSERT_EQ(rig.desk.mode(), CalendarScreen::kIdleMode);
+    rig.desk.onVisibility(false);
+    rig.clock.advanceSeconds(3600);
+    rig.desk.onVisibility(true);
+    // The window system shows the window again: the exposes come before the first tick.
+    rig.desk.onPaint();
+    rig.desk.onPaint();
+    rig.surface.reset();
+    rig.tick(3);
+    EXPECT_EQ(rig.desk.mode(), CalendarScreen::kIdleMode);
+    EXPECT_TRUE(rig.surface.ofKind(DrawOp::kClear).empty()) << rig.surface.dump();
+
+    // An expose after a tick is an expose like any other: the watcher rebuilds for it.
+    rig.desk.onPaint();
+    rig.tick(2);
+    EXPECT_FALSE(rig.surface.ofKind(DrawOp::kClear).empty());
+}
+
 TEST(Visibility, TheSettingsScreenIsDrawnAgainOnlyForAChangeOfSizeWhileAway) {
     Rig rig;
     rig.app.launchMode = 50;
