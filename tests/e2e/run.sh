@@ -38,6 +38,8 @@ source "$E2E_DIR/cases_wayland.sh"
 source "$E2E_DIR/cases_present.sh"
 # shellcheck source=tests/e2e/cases_chrome.sh
 source "$E2E_DIR/cases_chrome.sh"
+# shellcheck source=tests/e2e/cases_unseen.sh
+source "$E2E_DIR/cases_unseen.sh"
 
 # The program must reach the X server started here, not an offscreen or other platform.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
