@@ -5,7 +5,7 @@
 # shellcheck shell=bash disable=SC2046,SC2086
 # (Areas are "x y w h" texts split into four words on purpose.)
 
-E2E_CASES+=(unseen_minimise unseen_cover unseen_screen_saver)
+E2E_CASES+=(unseen_minimise unseen_cover unseen_screen_saver unseen_hack_host)
 
 # The moments of the cases: the wall clock stands still at the first while the clock is seen,
 # and at the second, 1 h 3 min 7 s later in the new year, when it is seen again.
@@ -150,4 +150,26 @@ case_unseen_screen_saver() {
     else
         e2e_log "the X server offers no DPMS: the monitor could not be switched off"
     fi
+}
+
+# In hack mode the locker unmaps its window between two hacks: the clock in it sleeps meanwhile,
+# and shows the running time again once the host is mapped.
+case_unseen_hack_host() {
+    case_env
+    write_ini "[F1]\nBackColor=$HACK_BACK\n$(options_ini)"
+    host_start 400 300 100 100 || fail "no host window"
+    app_start --window-id "$HOST"
+    poll 10 hack_fills "$HOST" "$HACK_BACK_RGB" "$E2E_FORE" || fail "the host does not show the clock: $HACK_WHY"
+    sleep 1
+    xdotool windowunmap "$HOST"
+    poll 5 eval '! _viewable "$HOST"' || fail "the host stayed mapped"
+    sleep 0.5
+    unseen_wakeups 4
+    e2e_log "host unmapped: $WAKEUPS wakeups in 4 s"
+    [ "$WAKEUPS" -le 1 ] || fail "with the host unmapped, the clock woke $WAKEUPS times in 4 s"
+    xdotool windowmap "$HOST"
+    poll 5 _viewable "$HOST" || fail "the host was not mapped again"
+    poll 5 hack_fills "$HOST" "$HACK_BACK_RGB" "$E2E_FORE" || fail "after the return: $HACK_WHY"
+    until_area_changes 3 $(host_area "$HOST") || fail "the clock does not tick after the return"
+    alive || fail "the clock ended"
 }
