@@ -23,15 +23,22 @@
 # - when each second's first change of the window reached the X server, after the true second
 #   (CLOCK_REALTIME): median and max over the seconds of the reading, from the Damage extension;
 # - the X server's own CPU % alongside, and the first frame of the program after its start.
+#
+# At 1920 x 1080 it then takes, for each screen and for xclock, a reading while the window is
+# minimised and one while another window wholly covers it (MEASURE_UNSEEN_SECONDS=30 each): CPU %
+# and wakeups per second of all threads (the context switches of every thread), and the
+# milliseconds from the command that shows the window again (restore, or the cover closed) to the
+# moment the program has sent its frame of the present moment (HOSHI_LOG_VISIBILITY).
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 2
 
 seconds=${MEASURE_SECONDS:-60}
+unseen_seconds=${MEASURE_UNSEEN_SECONDS:-30}
 settle=${MEASURE_SETTLE:-5}
 sizes=${MEASURE_SIZES:-1920x1080 3840x2160}
 
 bash scripts/deps.sh g++ cmake ninja-build pkg-config qt6-base-dev fonts-ipafont-gothic \
-    libxcb1-dev libxcb-damage0-dev x11-apps >/dev/null ||
+    libxcb1-dev libxcb-damage0-dev libxcb-screensaver0-dev libxcb-dpms0-dev x11-apps >/dev/null ||
     { echo "the build tools, x11-apps or the X client libraries could not be installed" >&2; exit 1; }
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOSHI_TESTS=OFF >/dev/null ||
     exit 1
@@ -136,15 +143,14 @@ wait_drawn() {
         { e2e_log "nothing was drawn in the text colour"; return 1; }
 }
 
-# One screen of the program, in a subshell of its own; prints its line of the table.
-measure_screen() {
+# start_screen NAME: starts the program on one screen and lets it settle.
+start_screen() {
     local name=$1
-    case_env
     case $name in
         analog) write_ini "$(options_ini 1=0 2=1)" ;;
         calendar) write_ini "$(options_ini 1=0 3=1)" ;;
     esac
-    APP_PREFIX=(env HOSHI_LOG_FIRST_FRAME=1)
+    APP_PREFIX=(env HOSHI_LOG_FIRST_FRAME=1 HOSHI_LOG_VISIBILITY=1)
     app_start
     APP_PREFIX=()
     wait_window 20 || fail "no window"
@@ -158,6 +164,13 @@ measure_screen() {
         sleep 5
     fi
     sleep "$settle"
+}
+
+# One screen of the program, in a subshell of its own; prints its line of the table.
+measure_screen() {
+    local name=$1
+    case_env
+    start_screen "$name"
     measure "$APP_PID" "$WID" || fail "the program died during the reading"
     memory "$APP_PID"
     local first
@@ -180,6 +193,85 @@ measure_reference() {
     measure "$APP_PID" "$WID" || fail "$name died during the reading"
     memory "$APP_PID"
     report "$name" "$(sed -n 's/^first frame: \([0-9]*\) ms.*/\1/p' "$CASE_DIR/app.log" | head -n 1)"
+}
+
+# The processor time in nanoseconds and the context switches of all threads of PID so far.
+all_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%d", n }'; }
+all_switches() {
+    cat /proc/"$1"/task/*/status 2>/dev/null |
+        awk '/^(non)?voluntary_ctxt_switches:/ { n += $2 } END { print n + 0 }'
+}
+
+# measure_away PID: one reading of unseen_seconds; sets UCPU and UWAKE for all threads.
+measure_away() {
+    local pid=$1 c0 s0 t0 c1 s1 t1
+    c0=$(all_ns "$pid")
+    s0=$(all_switches "$pid")
+    t0=$(date +%s%N)
+    sleep "$unseen_seconds"
+    c1=$(all_ns "$pid")
+    s1=$(all_switches "$pid")
+    t1=$(date +%s%N)
+    alive "$pid" || return 1
+    UCPU=$(awk -v d=$((c1 - c0)) -v t=$((t1 - t0)) 'BEGIN { printf "%.4f", 100 * d / t }')
+    UWAKE=$(awk -v d=$((s1 - s0)) -v t=$((t1 - t0)) 'BEGIN { printf "%.2f", d * 1e9 / t }')
+}
+
+# back_ms T0: the milliseconds from T0 (date +%s%N) to the program's first "seen" after it.
+_seen_after() {
+    SEEN=$(awk -v t0="$1" '/^seen: / { split($2, p, "."); ns = p[1] * 1e9 + p[2]
+        if (ns >= t0) { printf "%.1f", (ns - t0) / 1e6; exit } }' "$CASE_DIR/app.log")
+    [ -n "$SEEN" ]
+}
+back_ms() {
+    if poll 5 _seen_after "$1"; then echo "$SEEN"; else echo "-"; fi
+}
+
+# measure_unseen NAME: minimised and covered readings of a screen of the program, or of xclock;
+# prints "NAME minimised CPU WAKE BACK" and "NAME covered CPU WAKE BACK".
+measure_unseen() {
+    local name=$1 t0 back cover
+    case_env
+    if [ "$name" = xclock ]; then
+        xclock -update 1 >"$CASE_DIR/app.log" 2>&1 &
+        APP_PID=$!
+        case_owns "$APP_PID"
+        poll 10 eval 'WID=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | head -n 1);
+            [ -n "$WID" ]' || fail "no xclock window"
+        sleep "$settle"
+    else
+        start_screen "$name"
+    fi
+    xdotool windowminimize "$WID"
+    poll 5 eval '! xwininfo -id "$WID" | grep -q IsViewable' || fail "not minimised"
+    sleep 1
+    measure_away "$APP_PID" || fail "the program died while minimised"
+    t0=$(date +%s%N)
+    timeout 5 xdotool windowactivate "$WID" >/dev/null 2>&1
+    back=$(back_ms "$t0")
+    [ "$name" = xclock ] && back=-
+    echo "$name minimised $UCPU $UWAKE $back"
+    sleep "$settle"
+
+    # The frame of a window the size of the screen reaches past its edges: the clock is all hidden.
+    xev -geometry "${E2E_SCREEN_W}x${E2E_SCREEN_H}+0+0" >/dev/null 2>&1 &
+    cover=$!
+    case_owns "$cover"
+    poll 5 eval 'xdotool search --onlyvisible --name "^Event Tester$" >/dev/null 2>&1' ||
+        fail "no covering window"
+    sleep 1
+    measure_away "$APP_PID" || fail "the program died while covered"
+    t0=$(date +%s%N)
+    kill "$cover"
+    back=$(back_ms "$t0")
+    [ "$name" = xclock ] && back=-
+    echo "$name covered $UCPU $UWAKE $back"
+    if [ "$name" = xclock ]; then kill "$APP_PID"; else quit_with_escape || fail "Escape failed"; fi
+}
+
+print_unseen_table() {
+    awk 'BEGIN { printf "%-9s %-9s %8s %9s %8s\n", "screen", "unseen", "CPU %", "wakeup/s", "back ms" }
+        { printf "%-9s %-9s %8s %9s %8s\n", $1, $2, $3, $4, $5 }'
 }
 
 print_table() {
@@ -230,14 +322,35 @@ for size in $sizes; do
         fi
         rm -rf "$E2E_TMP"/case.*
     done
+    unseen=()
+    if [ "$size" = 1920x1080 ] && [ "$unseen_seconds" -gt 0 ]; then
+        for screen in xclock digital analog calendar info; do
+            log="$E2E_TMP/$screen-unseen.log"
+            if (measure_unseen "$screen") >"$log" 2>&1; then
+                mapfile -t -O "${#unseen[@]}" unseen < <(grep -E '^[a-z]+ (minimised|covered) ' "$log")
+            else
+                echo "FAIL $screen unseen at $size" >&2
+                sed 's/^/    /' "$log" >&2
+                failed=$((failed + 1))
+            fi
+            rm -rf "$E2E_TMP"/case.*
+        done
+    fi
     e2e_stop_all
     echo
     echo "${E2E_SCREEN_W} x ${E2E_SCREEN_H}"
     printf '%s\n' "${results[@]}" | print_table
+    if [ ${#unseen[@]} -gt 0 ]; then
+        echo
+        echo "${E2E_SCREEN_W} x ${E2E_SCREEN_H}, nobody sees the window (${unseen_seconds} s each)"
+        printf '%s\n' "${unseen[@]}" | print_unseen_table
+    fi
 done
 echo
 echo "CPU % is of one core, all threads (main %: the main thread alone); wakeup/s are the main"
 echo "thread's; 2nd med and 2nd max are the milliseconds from the true second to the window's first"
 echo "change in it; X CPU % is the X server alongside; frame1 is the milliseconds from the start of"
 echo "the process to its first frame on the screen."
+echo "Unseen: CPU % and wakeup/s are of all threads; back ms runs from the command that shows the"
+echo "window again to the program's frame of the present moment sent to the X server."
 [ $failed -eq 0 ]

@@ -6,10 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # libqt6svg6 draws the PNG icons of the build and the packaged icon that the built-in one is
-# compared with.
-bash scripts/deps.sh g++ cmake ninja-build qt6-base-dev pkg-config libxcb1-dev fonts-ipafont-gothic \
-  libgtest-dev \
-  libgmock-dev libbenchmark-dev libqt6svg6
+# compared with. pkg-config finds the X libraries: libxcb for the few requests Qt has no word
+# for, the screen saver's and DPMS's for when nobody can see the clock.
+bash scripts/deps.sh g++ cmake ninja-build qt6-base-dev pkg-config libxcb1-dev \
+  libxcb-screensaver0-dev libxcb-dpms0-dev fonts-ipafont-gothic libgtest-dev libgmock-dev \
+  libbenchmark-dev libqt6svg6
 
 # CTest gives each Qt test QT_QPA_PLATFORM=offscreen itself; the end-to-end tests need a real
 # (virtual) X server, so the variable must not leak to them.

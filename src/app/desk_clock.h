@@ -36,6 +36,10 @@ public:
     void onResize() override;
     // The tick of the timer: runs the current mode's handler (mode_machine.cpp).
     void onTimer() override;
+    // Whether the window can be seen (visibility.cpp). While it cannot, nothing is drawn and the
+    // timer stays off; when it can again, the screen shows the present moment at once.
+    void onVisibility(bool seen) override;
+    bool seen() const { return seen_; }
 
     // Mouse events, for the chrome; x and y in twips from the window's top-left.
     void onMouseMove(int buttons, int shift, double x, double y) override {
@@ -89,6 +93,12 @@ private:
     static const std::array<ModeEntry, 12> kModes;
     static const ModeEntry* entryOf(std::uint8_t mode);
     void startScreen();  // the tick of mode 0
+    // The timer runs when the machine wants it and the window can be seen.
+    void setTimerOn(bool on);
+    // Brings the screen shown to the present moment after the window was out of sight.
+    void catchUp();
+    // Rebuilds the idle calendar or info screen at once, build-up and all, on today's month.
+    void rebuildIdleScreenNow(std::uint8_t idleMode);
 
     // ChromeHost: what the menu strip and the swatches ask for.
     void showInfo() override;
@@ -111,8 +121,12 @@ private:
     SettingsScreen settings_;
     Chrome chrome_;
     IdleWatcher watcher_;
-    bool imeSaved_ = false;  // the input-method association detached at Load
-    bool unloaded_ = false;  // Unload runs once
+    bool imeSaved_ = false;     // the input-method association detached at Load
+    bool unloaded_ = false;     // Unload runs once
+    bool seen_ = true;          // the window can be seen; it counts as seen until told otherwise
+    bool timerWanted_ = false;  // the machine's own on or off, kept while the window is unseen
+    bool rebuildHeld_ = false;  // a screen rebuild came while unseen and is still to be drawn
+    bool caughtUp_ = false;     // the screen was brought to the present, and no tick came since
 };
 
 }  // namespace hoshi

@@ -58,12 +58,15 @@ const DeskClock::ModeEntry* DeskClock::entryOf(std::uint8_t mode) {
 }
 
 void DeskClock::setMode(std::uint8_t newMode) {
-    if (newMode == 0) timer_.setEnabled(true);
+    if (newMode == 0) setTimerOn(true);
     if (const ModeEntry* e = entryOf(newMode)) timer_.setInterval(e->intervalMs);
     ctx_.mode_ = newMode;
 }
 
 void DeskClock::onTimer() {
+    // A tick already on its way when the window went out of sight draws nothing.
+    if (!seen_) return;
+    caughtUp_ = false;
     const ModeEntry* e = entryOf(ctx_.mode());
     if (e == nullptr) return;
     e->tick(*this);

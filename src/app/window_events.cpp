@@ -51,6 +51,9 @@ void DeskClock::onKeyDown(int keyCode) {
 void DeskClock::onPaint() {
     // The watchers answer an expose a tick later: every tick counts again.
     timer_.wake();
+    // The exposes that come with the window's return show the screen just drawn whole for the
+    // present moment; a rebuild for them would draw the same screen again.
+    if (caughtUp_) return;
     ctx_.bumpPaintCount();
 }
 
@@ -60,9 +63,9 @@ void DeskClock::onResize() {
         if (window_.height() < kMinHeight) window_.setHeight(kMinHeight);
         if (window_.width() < kMinWidth) window_.setWidth(kMinWidth);
     }
-    timer_.setEnabled(false);
+    setTimerOn(false);
     rebuildScreen();
-    timer_.setEnabled(true);
+    setTimerOn(true);
 }
 
 void DeskClock::layOutGrid() {
@@ -72,6 +75,13 @@ void DeskClock::layOutGrid() {
 
 void DeskClock::rebuildScreen() {
     layOutGrid();
+    // Out of sight the screen is drawn again when it comes back; the count still says that the
+    // window changed, for the screens that redraw from it.
+    if (!seen_) {
+        ctx_.bumpPaintCount();
+        rebuildHeld_ = true;
+        return;
+    }
     ctx_.surface.clear();
     ctx_.bumpPaintCount();
     // The grip is being dragged: leave the window clear until it is let go.

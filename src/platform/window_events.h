@@ -25,6 +25,9 @@ public:
     virtual void onResize() = 0;
     // The tick of the timer.
     virtual void onTimer() = 0;
+    // Whether anyone can see the window: false while it is minimised, unmapped, wholly covered
+    // or on a blanked screen.
+    virtual void onVisibility(bool seen) = 0;
 
     // x and y in twips from the window's top-left; buttons as MouseButton, shift 1, Ctrl 2,
     // Alt 4.

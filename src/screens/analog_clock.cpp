@@ -61,6 +61,14 @@ void AnalogClock::watchSecond() {
     lastSecond_ = s;
 }
 
+void AnalogClock::forgetDrawn() {
+    lastSecond_ = -1;
+    handDx_ = {};
+    handDy_ = {};
+    dateBoxX_ = 0;
+    dateBoxY_ = 0;
+}
+
 void AnalogClock::drawHand(int& angle, int hand) {
     angle = (angle + 270) % 360;
     const int phi = angle;

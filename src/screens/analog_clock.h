@@ -24,6 +24,9 @@ public:
     void drawDial();
     // The date lines of `now`, moved to the quarter of the dial that the hands leave free.
     void drawDateBlock(const LocalTime& now);
+    // Forgets the hands and the date block, as the window was cleared, so that the next tick
+    // draws the whole clock as on a fresh start, whatever second it is.
+    void forgetDrawn();
 
     // The reach of hand 1..3 as last drawn, in twips from the centre.
     int handDx(int hand) const { return handDx_.at(static_cast<std::size_t>(hand)); }

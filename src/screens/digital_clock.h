@@ -43,6 +43,9 @@ public:
     void printItems();
     // Everything again, after the window was cleared.
     void redraw();
+    // The present texts at once, without a roll, on a window that was cleared: for a window
+    // that comes back into sight after the seconds it missed. The clock then watches again.
+    void showPresent();
 
     // The mode the clock resumes in when it is chosen again: watching or rolling.
     std::uint8_t resumeMode() const { return resumeMode_; }

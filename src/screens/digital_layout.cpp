@@ -5,6 +5,7 @@
 #include "screens/digital_clock.h"
 
 #include "calendar/era.h"
+#include "calendar/moment_texts.h"
 
 namespace hoshi {
 
@@ -100,6 +101,23 @@ void DigitalClock::redraw() {
     printLabels();
     // Before the first second was seen there is nothing to print.
     if (items_[5].scale > 0) printItems();
+}
+
+void DigitalClock::showPresent() {
+    const LocalTime now = ctx_.clock.now();
+    for (int i = 0; i <= 9; ++i) {
+        Item& it = item(i);
+        it.text = momentText(i, now, ctx_.app.calendarRules());
+        it.previous = it.text;
+        it.changed = false;
+    }
+    rollStep_ = 0;
+    // Printed whole just now, the texts have nothing for the reprint after a roll to mend.
+    quietTicks_ = 1;
+    printLabels();
+    printItems();
+    ctx_.setMode(kWatchMode);
+    resumeMode_ = kWatchMode;
 }
 
 }  // namespace hoshi

@@ -25,7 +25,7 @@ E2E_TOOLS=(
     "desktop-file-validate desktop-file-utils" "ps procps" "setpriv util-linux" "dpkg-deb dpkg"
     "cpack cmake" "readelf binutils" "cmp diffutils" "md5sum coreutils" "timeout coreutils"
     "xev x11-utils" "xdpyinfo x11-utils" "xmllint libxml2-utils" "lintian lintian" "man man-db"
-    "weston weston"
+    "weston weston" "xset x11-xserver-utils"
 )
 E2E_PACKAGES=(qt6-wayland libqt6svg6)
 

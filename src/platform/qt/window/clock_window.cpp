@@ -13,6 +13,7 @@
 #include "platform/qt/large_blocks.h"
 #include "platform/qt/process_age.h"
 #include "platform/qt/window/scale.h"
+#include "platform/qt/window/visibility_watch.h"
 #include "platform/qt/window/x11_requests.h"
 
 namespace hoshi {
@@ -80,6 +81,13 @@ void ClockWindow::showAsRequested() {
         // the window's bounds and colours would not be stored.
         endSignals_ = std::make_unique<TerminationSignals>([this] { close(); });
         if (!endSignals_->watching()) endSignals_.reset();
+    }
+    if (!visibility_) {
+        visibility_ = std::make_unique<VisibilityWatch>(this, [this](bool seen) {
+            if (!(core_ && !closing_)) return;
+            core_->onVisibility(seen);
+            flush();
+        });
     }
     shown_ = true;
     updateScale();

@@ -18,6 +18,8 @@
 
 namespace hoshi {
 
+class VisibilityWatch;
+
 class ClockWindow : public QWindow, public WindowHost {
     Q_OBJECT
 public:
@@ -138,6 +140,7 @@ private:
     bool logFirstFrames_ = false;
     bool firstFrameLogged_ = false;
     std::unique_ptr<TerminationSignals> endSignals_;
+    std::unique_ptr<VisibilityWatch> visibility_;  // tells the core when nobody can see it
 };
 
 }  // namespace hoshi

@@ -13,6 +13,7 @@
 #include "base/rounding.h"
 
 #include "platform/qt/window/scale.h"
+#include "platform/qt/window/visibility_watch.h"
 #include "platform/qt/window/x11_requests.h"
 
 namespace hoshi {
@@ -89,6 +90,14 @@ Colour HackWindow::desktopColour() const {
 }
 
 void HackWindow::start() {
+    visibility_ = std::make_unique<VisibilityWatch>(
+        this,
+        [this](bool seen) {
+            if (!(core_ && !gone_)) return;
+            core_->onVisibility(seen);
+            flush();
+        },
+        hostId_);
     started_ = true;
     show();
     if (!host_) lower();

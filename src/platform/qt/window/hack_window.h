@@ -26,6 +26,8 @@
 
 namespace hoshi {
 
+class VisibilityWatch;
+
 class HackWindow : public QWindow, public WindowHost, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -95,6 +97,7 @@ private:
     bool started_ = false;
     bool gone_ = false;
     QSize laidOut_;  // the size that the core last laid the screen out for
+    std::unique_ptr<VisibilityWatch> visibility_;  // tells the core when nobody can see it
 };
 
 }  // namespace hoshi

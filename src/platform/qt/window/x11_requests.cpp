@@ -1,6 +1,7 @@
 // The X requests of the desk window, the hack's window and the fence, on Qt's connection.
 #include "platform/qt/window/x11_requests.h"
 
+#include <xcb/dpms.h>
 #include <xcb/xcbext.h>
 #include <QGuiApplication>
 
@@ -55,6 +56,59 @@ std::optional<Size> watchStructure(xcb_connection_t* c, std::uint32_t window) {
     std::free(geometry);
     xcb_flush(c);
     return size;
+}
+
+void watchVisibility(xcb_connection_t* c, std::uint32_t window) {
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    if (!attributes) return;
+    // Added to what this client asks for already, as each client has its own selection.
+    const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
+    std::free(attributes);
+    xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+}
+
+std::optional<bool> isUnmapped(xcb_connection_t* c, std::uint32_t window) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), &error);
+    std::free(error);
+    if (!attributes) return std::nullopt;
+    const bool unmapped = attributes->map_state == XCB_MAP_STATE_UNMAPPED;
+    std::free(attributes);
+    return unmapped;
+}
+
+std::optional<ScreenSaver> watchScreenSaver(xcb_connection_t* c, std::uint32_t window) {
+    const xcb_query_extension_reply_t* saver = xcb_get_extension_data(c, &xcb_screensaver_id);
+    if (!saver || !saver->present) return std::nullopt;
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (!geometry) return std::nullopt;
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
+    ScreenSaver result;
+    result.notifyEvent = static_cast<std::uint8_t>(saver->first_event + XCB_SCREENSAVER_NOTIFY);
+    xcb_screensaver_select_input(c, root, XCB_SCREENSAVER_EVENT_NOTIFY_MASK);
+    xcb_screensaver_query_info_reply_t* info =
+        xcb_screensaver_query_info_reply(c, xcb_screensaver_query_info(c, root), nullptr);
+    if (info) {
+        result.active = info->state == XCB_SCREENSAVER_STATE_ON;
+        std::free(info);
+    }
+    xcb_flush(c);
+    return result;
+}
+
+bool dpmsOff(xcb_connection_t* c) {
+    const xcb_query_extension_reply_t* dpms = xcb_get_extension_data(c, &xcb_dpms_id);
+    if (!dpms || !dpms->present) return false;
+    xcb_dpms_info_reply_t* info = xcb_dpms_info_reply(c, xcb_dpms_info(c), nullptr);
+    if (!info) return false;
+    const bool off = info->state != 0 && info->power_level != XCB_DPMS_DPMS_MODE_ON;
+    std::free(info);
+    return off;
 }
 
 unsigned int sendSync(xcb_connection_t* c) {

@@ -3,6 +3,7 @@
 // links the same libxcb, so it is in the process in any case.
 #pragma once
 
+#include <xcb/screensaver.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -25,6 +26,22 @@ struct Size {
 // that no change can fall between the two; nothing when the display has no such window. The
 // errors of a bad id come back here and never reach Qt's error log.
 std::optional<Size> watchStructure(xcb_connection_t* c, std::uint32_t window);
+
+// Adds visibility changes to the events this client asks for on the window: Qt's plugin does not
+// ask for them.
+void watchVisibility(xcb_connection_t* c, std::uint32_t window);
+// Whether the window is unmapped; nothing when there is no such window.
+std::optional<bool> isUnmapped(xcb_connection_t* c, std::uint32_t window);
+
+struct ScreenSaver {
+    std::uint8_t notifyEvent = 0;  // the response type of its notices
+    bool active = false;           // it blanks the screen now
+};
+// Asks the screen saver of the window's screen for its notices and reads its state; nothing when
+// the server has no such extension.
+std::optional<ScreenSaver> watchScreenSaver(xcb_connection_t* c, std::uint32_t window);
+// DPMS has switched the monitor off (false where the server has no DPMS).
+bool dpmsOff(xcb_connection_t* c);
 
 // A request whose reply the server sends once it has dealt with every request before it.
 unsigned int sendSync(xcb_connection_t* c);
