@@ -4,7 +4,7 @@
 # shellcheck shell=bash disable=SC2034
 # (APP_PREFIX is read by app_start in lib.sh.)
 
-E2E_CASES+=(wayland_maximised wayland_move_resize)
+E2E_CASES+=(wayland_maximised wayland_move_resize wayland_states)
 
 # A grey that nothing else draws, so that the desktop shell's background tells when it is ready.
 WL_BACKGROUND='#303030'
@@ -164,4 +164,47 @@ case_wayland_move_resize() {
         grep -qx "$kv" "$ini" ||
             fail "$kv is not stored: $(grep -E '^(WindowState|Top|Left|Width|Height)=' "$ini")"
     done
+}
+
+# What the clock said beside the protocol log, and whether it still runs.
+wl_app_said() {
+    alive || printf 'the clock has ended; '
+    grep -av '^\[' "$CASE_DIR/app.log" | tail -n 5
+}
+
+# wl_click X Y: a rest on (X, Y), as the chrome needs to show an item, and a left click.
+wl_click() {
+    wl_pointer_to "$1" "$2"
+    sleep 0.05
+    wl_pointer_to $(($1 + 3)) $(($2 + 2))
+    sleep 0.1
+    xdotool click 1
+}
+
+case_wayland_states() {
+    case_env
+    wl_start
+    wl_app_start
+    local full="0 0 $E2E_SCREEN_W $E2E_SCREEN_H" step x y
+    poll 15 _box_is "$full" || fail "the clock did not open maximised: ${LAST_BOX:-nothing}"
+    for step in restore maximise restore; do
+        if [ "$step" = restore ]; then
+            # The maximise button of the maximised window: cell2 is 1906 twips, 127 px.
+            wl_click $((E2E_SCREEN_W - 190)) 60
+            poll 5 _box_size_is "400 300" || fail "after $step the clock spans ${LAST_BOX:-nothing}" \
+                "$(wl_app_said)"
+            read -r x y _ _ <<<"$LAST_BOX"
+        else
+            # In the 400 x 300 window cell2 is 500 twips (33 px).
+            wl_click $((x + 400 - 50)) $((y + 10))
+            poll 5 _box_is "$full" || fail "after $step the clock spans ${LAST_BOX:-nothing}" \
+                "$(wl_app_said)"
+        fi
+        sleep 0.5
+        alive || fail "the clock ended after $step: $(wl_app_said)"
+        e2e_log "after $step: $LAST_BOX"
+    done
+    wl_quit_with_escape || fail "Escape did not end the program cleanly"
+    grep -qx 'WindowState=0' "$(ini_file)" ||
+        fail "the normal state was not stored: $(grep -a WindowState "$(ini_file)")"
 }

@@ -51,7 +51,7 @@ bool ClockWindow::placesItself() const {
 }
 
 bool ClockWindow::live() const {
-    return shown_ && !closing_ && state_ == kNormal;
+    return shown_ && !closing_ && state_ == kNormal && !awaitingNormal_;
 }
 
 double ClockWindow::logicalDpi() const {
@@ -200,11 +200,25 @@ void ClockWindow::stateChanged() {
                          ? kMaximised
                          : kNormal;
     if (real == state_) return;
+    // The compositor kept the window in a state other than the one asked for.
+    if (real != kNormal) awaitingNormal_ = false;
     const bool minimisedChanged = (real == kMinimised) != (state_ == kMinimised);
     state_ = real;
     adoptRealGeometry();
     // Minimising or restoring keeps the size, so no resize event tells the core about it.
     if (minimisedChanged) dispatchResize();
+}
+
+void ClockWindow::compositorReported() {
+    // Qt has just taken over the states that the window system reports.
+    reported_ = QWindow::windowStates();
+    if (!awaitingNormal_ || closing_ || (reported_ & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    awaitingNormal_ = false;
+    if (state_ != kNormal) return;
+    // Now, and only now, the window may take a size of its own again.
+    if (QWindow::size() != normalPixels().size()) applyNormalGeometry();
+    dispatchResize();
 }
 
 void ClockWindow::closeEvent(QCloseEvent* e) {

@@ -82,6 +82,10 @@ protected:
 private:
     bool placesItself() const;  // the window system lets the program place its window
     bool live() const;          // shown, in the normal state and not closing
+    // A compositor holds the window maximised or full screen until it answers a restore; until
+    // then the window keeps the size it was configured to.
+    bool awaitingNormal() const { return awaitingNormal_; }
+    void compositorReported();
     QRect normalPixels() const;
     QRect maximisedPixels() const;
     QSize devicePixels() const;
@@ -126,6 +130,10 @@ private:
     int state_ = kMaximised;
     double top_ = 495, left_ = 495, width_ = 6000, height_ = 4500;
     bool ownGeometry_ = false;  // a geometry change of our own making is under way
+    bool awaitingNormal_ = false;
+    // The states that the window system last reported; a compositor's maximised state outlives
+    // a minimise that Qt counts as the only state.
+    Qt::WindowStates reported_;
     int resizeDepth_ = 0;
     bool resizePending_ = false;
     bool leftHeld_ = false;  // a left-button drag is under way
