@@ -76,10 +76,19 @@ int main(int argc, char** argv) {
     if (hack.hack) return runHack(hack, qtArgv[0]);
     const std::string args = hoshi::argumentText(rawArgs);
 
-    // A second copy ends before Qt starts, so that it shows, reads and writes nothing; the line
-    // that says why is the lock's.
+    // A second copy ends before Qt starts, so that it shows and writes nothing; the line that
+    // says why is the lock's. Started as the desk clock, it asks the running copy to show
+    // itself, since the user who started it is looking for the clock.
     hoshi::QtInstanceLock lock;
-    if (!lock.acquire()) return 0;
+    if (!lock.acquire()) {
+        hoshi::AppState app;
+        hoshi::QtSettingsStore disk;
+        hoshi::ReadOnlyStore store(disk);
+        hoshi::QtMessageBox box;
+        if (hoshi::prepareLaunch(app, lock, store, box, args) == hoshi::LaunchOutcome::kShowRunning)
+            lock.askToShow();
+        return 0;
+    }
     // No widgets: the window and the one message box are drawn on plain windows.
     const auto qtApp = hoshi::startGui(qtArgc, qtArgv);
     hoshi::applyDesktopIdentity();
@@ -113,6 +122,8 @@ int main(int argc, char** argv) {
     desk.onLoad();
     if (window.unloadDone()) return 0;
     window.showAsRequested();
+    // A second start from now on brings this window back instead of a new one.
+    lock.listenForShow([&] { window.comeForward(); });
     const int rc = QGuiApplication::exec();
     lock.noteEnding();
     window.finish();

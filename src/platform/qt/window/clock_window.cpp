@@ -102,6 +102,18 @@ void ClockWindow::showAsRequested() {
     if (state_ != kMinimised) requestActivate();  // Escape must reach the clock at once
 }
 
+void ClockWindow::comeForward() {
+    if (!shown_ || closing_) return;
+    // The window manager un-minimises a window when it activates it; without one, the window is
+    // mapped again here, and the state that that gives is taken over like any other.
+    if (isMinimised()) QWindow::setWindowStates(QWindow::windowStates() & ~Qt::WindowMinimized);
+    raise();
+    if (xcb_connection_t* c = x11::qtConnection())
+        if (x11::askActivation(c, static_cast<std::uint32_t>(winId()))) return;
+    // Qt asks a compositor through its activation protocol where it offers one.
+    requestActivate();
+}
+
 void ClockWindow::fitImage() {
     const QSize size = devicePixels().expandedTo(QSize(1, 1));
     if (presenter_.direct())

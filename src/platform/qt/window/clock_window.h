@@ -41,6 +41,9 @@ public:
     // True when the surface draws straight into the window's backing store (X11 and the offscreen
     // platform); elsewhere it keeps an image of its own that is copied over.
     bool drawsOnBackingStore() const { return presenter_.direct(); }
+    // Brings the window back to the user, as a second start asks: un-minimised, raised and with
+    // the focus, as far as the window system lets a program do that.
+    void comeForward();
     // Runs Unload if the window has not closed yet (the event loop ended some other way).
     void finish();
     bool unloadDone() const { return unloadDone_; }

@@ -35,6 +35,48 @@ void skipTaskBar(xcb_connection_t* c, std::uint32_t window) {
     xcb_flush(c);
 }
 
+namespace {
+
+bool supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t wanted) {
+    const xcb_atom_t list = atom(c, "_NET_SUPPORTED");
+    if (list == XCB_ATOM_NONE || wanted == XCB_ATOM_NONE) return false;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, list, XCB_ATOM_ATOM, 0, 4096), nullptr);
+    if (!reply) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const int n = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t));
+    bool found = false;
+    for (int i = 0; i < n && !found; ++i) found = atoms[i] == wanted;
+    std::free(reply);
+    return found;
+}
+
+}  // namespace
+
+bool askActivation(xcb_connection_t* c, std::uint32_t window) {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (!geometry) return false;
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
+    const xcb_atom_t active = atom(c, "_NET_ACTIVE_WINDOW");
+    if (!supported(c, root, active)) return false;
+    // Source 2 says that the user asked for it: a window manager that keeps applications from
+    // stealing the focus lets this one through, as it does for its own task bar.
+    xcb_client_message_event_t message = {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = active;
+    message.data.data32[0] = 2;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    return true;
+}
+
 std::optional<Size> watchStructure(xcb_connection_t* c, std::uint32_t window) {
     xcb_generic_error_t* error = nullptr;
     xcb_get_window_attributes_reply_t* attributes =
