@@ -14,6 +14,7 @@
 #include "platform/qt/desktop_identity.h"
 #include "platform/qt/gui_start.h"
 #include "platform/qt/large_blocks.h"
+#include "platform/qt/lost_connection.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_launch_services.h"
 #include "platform/qt/qt_settings_store.h"
@@ -122,6 +123,11 @@ int main(int argc, char** argv) {
     desk.onLoad();
     if (window.unloadDone()) return 0;
     window.showAsRequested();
+    // Qt ends the program itself when the display goes away; what Unload stores is stored first.
+    hoshi::LostConnectionWatch lost([&] {
+        lock.noteEnding();
+        window.finish();
+    });
     // A second start from now on brings this window back instead of a new one.
     lock.listenForShow([&] { window.comeForward(); });
     const int rc = QGuiApplication::exec();
