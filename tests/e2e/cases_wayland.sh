@@ -213,6 +213,14 @@ case_wayland_states() {
         alive || fail "the clock ended after $step: $(wl_app_said)"
         e2e_log "after $step: $LAST_BOX"
     done
+    # A second start asks this copy to come forward, as far as weston lets it, and ends.
+    local first=$APP_PID
+    wl_app_start
+    wait_exit 2 || fail "the second copy did not end"
+    [ "$APP_RC" -eq 0 ] || fail "the second copy ended with status $APP_RC"
+    APP_PID=$first
+    sleep 0.5
+    alive || fail "the clock ended when a second copy asked for it: $(wl_app_said)"
     wl_quit_with_escape || fail "Escape did not end the program cleanly"
     grep -qx 'WindowState=0' "$(ini_file)" ||
         fail "the normal state was not stored: $(grep -a WindowState "$(ini_file)")"
