@@ -37,18 +37,29 @@ bool showsDeskWindow(std::uint8_t launchMode) {
            launchMode == kLaunchPlain;
 }
 
-LaunchOutcome prepareLaunch(AppState& app, InstanceLock& lock, SettingsStore& store,
-                            MessageBox& box, const std::string& args) {
-    const bool alone = lock.acquire();
+namespace {
+
+void readLaunchMode(AppState& app, SettingsStore& store, const std::string& args) {
     SettingsContext ctx{app, store, nullptr, nullptr};
     settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, ctx);
     app.launchMode = app.options[8] == 0 ? kLaunchNormal : launchModeFor(args);
-    if (!alone) {
-        // A start from the menu while the clock runs means "show me the clock"; the screensaver
-        // host's starts never pull the desk window forward.
-        return showsDeskWindow(app.launchMode) ? LaunchOutcome::kShowRunning
-                                               : LaunchOutcome::kAlreadyRunning;
-    }
+}
+
+}  // namespace
+
+bool asksToShowRunning(AppState& app, SettingsStore& store, const std::string& args) {
+    // A start from the menu while the clock runs means "show me the clock"; the screensaver
+    // host's starts never pull the desk window forward.
+    readLaunchMode(app, store, args);
+    return showsDeskWindow(app.launchMode);
+}
+
+LaunchOutcome prepareLaunch(AppState& app, InstanceLock& lock, SettingsStore& store,
+                            MessageBox& box, const std::string& args) {
+    if (!lock.acquire())
+        return asksToShowRunning(app, store, args) ? LaunchOutcome::kShowRunning
+                                                   : LaunchOutcome::kAlreadyRunning;
+    readLaunchMode(app, store, args);
     if (app.launchMode == kLaunchUnknown) box.show(launchMessage(args), kAppName);
     return app.launchMode >= kLaunchPreview ? LaunchOutcome::kNoWindow : LaunchOutcome::kShowWindow;
 }

@@ -28,8 +28,12 @@ enum class LaunchOutcome {
 // screensaver host's switches do not, nor does a launch that shows no window at all.
 bool showsDeskWindow(std::uint8_t launchMode);
 
-// Everything Main does before the window is shown. A second copy reads the options to know
-// what it was started for, and writes nothing and shows no message.
+// What a second copy decides while another copy holds the lock: true when it is to ask that
+// copy to show its window. It reads the options to know what it was started for, and writes
+// nothing and shows no message.
+bool asksToShowRunning(AppState& app, SettingsStore& store, const std::string& args);
+
+// Everything Main does before the window is shown.
 LaunchOutcome prepareLaunch(AppState& app, InstanceLock& lock, SettingsStore& store,
                             MessageBox& box, const std::string& args);
 

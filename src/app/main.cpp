@@ -85,9 +85,7 @@ int main(int argc, char** argv) {
         hoshi::AppState app;
         hoshi::QtSettingsStore disk;
         hoshi::ReadOnlyStore store(disk);
-        hoshi::QtMessageBox box;
-        if (hoshi::prepareLaunch(app, lock, store, box, args) == hoshi::LaunchOutcome::kShowRunning)
-            lock.askToShow();
+        if (hoshi::asksToShowRunning(app, store, args)) lock.askToShow();
         return 0;
     }
     // No widgets: the window and the one message box are drawn on plain windows.

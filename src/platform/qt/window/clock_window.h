@@ -85,10 +85,7 @@ protected:
 private:
     bool placesItself() const;  // the window system lets the program place its window
     bool live() const;          // shown, in the normal state and not closing
-    // A compositor holds the window maximised or full screen until it answers a restore; until
-    // then the window keeps the size it was configured to.
-    bool awaitingNormal() const { return awaitingNormal_; }
-    void compositorReported();
+    void compositorReported();  // the window system has reported the window's states
     QRect normalPixels() const;
     QRect maximisedPixels() const;
     QSize devicePixels() const;
@@ -133,6 +130,8 @@ private:
     int state_ = kMaximised;
     double top_ = 495, left_ = 495, width_ = 6000, height_ = 4500;
     bool ownGeometry_ = false;  // a geometry change of our own making is under way
+    // A compositor holds the window maximised or full screen until it answers a restore; until
+    // then the window keeps the size it was configured to.
     bool awaitingNormal_ = false;
     // The states that the window system last reported; a compositor's maximised state outlives
     // a minimise that Qt counts as the only state.
