@@ -32,17 +32,35 @@ std::string launchMessage(const std::string& args) {
     return "■" + args + "■　作者確認用";
 }
 
-LaunchOutcome prepareLaunch(AppState& app, InstanceLock& lock, SettingsStore& store,
-                            MessageBox& box, const std::string& args) {
-    if (!lock.acquire()) return LaunchOutcome::kAlreadyRunning;
+bool showsDeskWindow(std::uint8_t launchMode) {
+    return launchMode == kLaunchNormal || launchMode == kLaunchUnknown ||
+           launchMode == kLaunchPlain;
+}
+
+namespace {
+
+void readLaunchMode(AppState& app, SettingsStore& store, const std::string& args) {
     SettingsContext ctx{app, store, nullptr, nullptr};
     settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, ctx);
-    if (app.options[8] == 0) {
-        app.launchMode = kLaunchNormal;
-    } else {
-        app.launchMode = launchModeFor(args);
-        if (app.launchMode == kLaunchUnknown) box.show(launchMessage(args), kAppName);
-    }
+    app.launchMode = app.options[8] == 0 ? kLaunchNormal : launchModeFor(args);
+}
+
+}  // namespace
+
+bool asksToShowRunning(AppState& app, SettingsStore& store, const std::string& args) {
+    // A start from the menu while the clock runs means "show me the clock"; the screensaver
+    // host's starts never pull the desk window forward.
+    readLaunchMode(app, store, args);
+    return showsDeskWindow(app.launchMode);
+}
+
+LaunchOutcome prepareLaunch(AppState& app, InstanceLock& lock, SettingsStore& store,
+                            MessageBox& box, const std::string& args) {
+    if (!lock.acquire())
+        return asksToShowRunning(app, store, args) ? LaunchOutcome::kShowRunning
+                                                   : LaunchOutcome::kAlreadyRunning;
+    readLaunchMode(app, store, args);
+    if (app.launchMode == kLaunchUnknown) box.show(launchMessage(args), kAppName);
     return app.launchMode >= kLaunchPreview ? LaunchOutcome::kNoWindow : LaunchOutcome::kShowWindow;
 }
 

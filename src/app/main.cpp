@@ -14,6 +14,7 @@
 #include "platform/qt/desktop_identity.h"
 #include "platform/qt/gui_start.h"
 #include "platform/qt/large_blocks.h"
+#include "platform/qt/lost_connection.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_launch_services.h"
 #include "platform/qt/qt_settings_store.h"
@@ -76,10 +77,17 @@ int main(int argc, char** argv) {
     if (hack.hack) return runHack(hack, qtArgv[0]);
     const std::string args = hoshi::argumentText(rawArgs);
 
-    // A second copy ends before Qt starts, so that it shows, reads and writes nothing; the line
-    // that says why is the lock's.
+    // A second copy ends before Qt starts, so that it shows and writes nothing; the line that
+    // says why is the lock's. Started as the desk clock, it asks the running copy to show
+    // itself, since the user who started it is looking for the clock.
     hoshi::QtInstanceLock lock;
-    if (!lock.acquire()) return 0;
+    if (!lock.acquire()) {
+        hoshi::AppState app;
+        hoshi::QtSettingsStore disk;
+        hoshi::ReadOnlyStore store(disk);
+        if (hoshi::asksToShowRunning(app, store, args)) lock.askToShow();
+        return 0;
+    }
     // No widgets: the window and the one message box are drawn on plain windows.
     const auto qtApp = hoshi::startGui(qtArgc, qtArgv);
     hoshi::applyDesktopIdentity();
@@ -113,6 +121,13 @@ int main(int argc, char** argv) {
     desk.onLoad();
     if (window.unloadDone()) return 0;
     window.showAsRequested();
+    // Qt ends the program itself when the display goes away; what Unload stores is stored first.
+    hoshi::LostConnectionWatch lost([&] {
+        lock.noteEnding();
+        window.finish();
+    });
+    // A second start from now on brings this window back instead of a new one.
+    lock.listenForShow([&] { window.comeForward(); });
     const int rc = QGuiApplication::exec();
     lock.noteEnding();
     window.finish();

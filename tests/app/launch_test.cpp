@@ -95,17 +95,34 @@ TEST(Launch, MessageKeepsOddTextAsItIs) {
     EXPECT_EQ(launchModeFor("/c\xff"), 51);
 }
 
-TEST(Launch, SecondCopyEndsBeforeReadingAnything) {
-    FakeLock lock;
-    lock.free = false;
-    FakeBox box;
-    MemoryStore store;
-    store.put("設定", "8", "1");
-    AppState app;
-    EXPECT_EQ(prepareLaunch(app, lock, store, box, "/x"), LaunchOutcome::kAlreadyRunning);
-    EXPECT_TRUE(box.shown.empty());
-    EXPECT_EQ(app.options[8], 0) << "the options were not read";
-    EXPECT_EQ(store.writes, 0);
+TEST(Launch, ASecondCopyAsksTheFirstToShowItsWindowOnlyForADeskStart) {
+    const struct Row {
+        const char* name;
+        const char* option8;
+        std::string args;
+        LaunchOutcome outcome;
+    } rows[] = {
+        {"menu start", "0", "", LaunchOutcome::kShowRunning},
+        {"switches ignored with the option off", "0", "/s", LaunchOutcome::kShowRunning},
+        {"empty with the option on", "1", "", LaunchOutcome::kShowRunning},
+        {"unknown switch", "1", "/x", LaunchOutcome::kShowRunning},
+        {"saver", "1", "/s", LaunchOutcome::kAlreadyRunning},
+        {"saver, shifted", "1", "/S", LaunchOutcome::kAlreadyRunning},
+        {"configuration page", "1", "/c", LaunchOutcome::kAlreadyRunning},
+        {"preview", "1", "/p 42", LaunchOutcome::kAlreadyRunning},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeLock lock;
+        lock.free = false;
+        FakeBox box;
+        MemoryStore store;
+        store.put("設定", "8", row.option8);
+        AppState app;
+        EXPECT_EQ(prepareLaunch(app, lock, store, box, row.args), row.outcome);
+        EXPECT_TRUE(box.shown.empty()) << "a second copy shows no message";
+        EXPECT_EQ(store.writes, 0);
+    }
 }
 
 }  // namespace

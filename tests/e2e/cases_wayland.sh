@@ -4,13 +4,14 @@
 # shellcheck shell=bash disable=SC2034
 # (APP_PREFIX is read by app_start in lib.sh.)
 
-E2E_CASES+=(wayland_maximised wayland_move_resize)
+E2E_CASES+=(wayland_maximised wayland_move_resize wayland_states wayland_endings)
 
 # A grey that nothing else draws, so that the desktop shell's background tells when it is ready.
 WL_BACKGROUND='#303030'
 
 # Starts weston for the case on a socket of its own in the case's runtime folder and waits until
-# its desktop shell has drawn the background. Sets WL_SOCKET and WL_XID (weston's X window).
+# its desktop shell has drawn the background. Sets WL_SOCKET, WL_PID and WL_XID (weston's X
+# window).
 wl_start() {
     command -v weston >/dev/null || skip "weston is not installed"
     WL_SOCKET=hoshikaze-wl
@@ -28,7 +29,8 @@ EOF
     weston --backend=x11-backend.so --use-pixman --fullscreen --width="$E2E_SCREEN_W" \
         --height="$E2E_SCREEN_H" --socket="$WL_SOCKET" -c "$CASE_DIR/weston.ini" \
         --log="$CASE_DIR/weston.log" >"$CASE_DIR/weston.out" 2>&1 &
-    case_owns $!
+    WL_PID=$!
+    case_owns "$WL_PID"
     poll 10 _wl_window || { cat "$CASE_DIR/weston.log" >&2; fail "weston opened no window"; }
     poll 10 geometry_is "$WL_XID" 1,2,3,4 "0 0 $E2E_SCREEN_W $E2E_SCREEN_H" ||
         fail "weston's window is not full screen: $(geometry "$WL_XID")"
@@ -99,11 +101,18 @@ _box_size_is() {
     [ "$(cut -d' ' -f3,4 <<<"$LAST_BOX")" = "$1" ]
 }
 
-# Escape through weston: its X window must have the X keyboard focus.
+# Escape through weston: its X window must have the X keyboard focus. On a loaded machine a key
+# can come before weston has that focus, or before it has given its own to the clock, and is
+# lost; a second Escape to a clock that is ending does no harm, so it is pressed again.
 wl_quit_with_escape() {
-    timeout 5 xdotool windowactivate --sync "$WL_XID" >/dev/null 2>&1 ||
-        timeout 5 xdotool windowfocus --sync "$WL_XID" 2>/dev/null
-    xdotool key --clearmodifiers Escape
+    local try
+    for try in 1 2 3; do
+        timeout 5 xdotool windowactivate --sync "$WL_XID" >/dev/null 2>&1 ||
+            timeout 5 xdotool windowfocus --sync "$WL_XID" 2>/dev/null
+        xdotool key --clearmodifiers Escape
+        poll 5 _ended "$APP_PID" && break
+        e2e_log "Escape number $try did not end the clock"
+    done
     wait_exit 10 || return 1
     [ "$APP_RC" -eq 0 ] || { e2e_log "exit status $APP_RC after Escape"; return 1; }
 }
@@ -163,5 +172,91 @@ case_wayland_move_resize() {
         Left=495 Top=495; do
         grep -qx "$kv" "$ini" ||
             fail "$kv is not stored: $(grep -E '^(WindowState|Top|Left|Width|Height)=' "$ini")"
+    done
+}
+
+# What the clock said beside the protocol log, and whether it still runs.
+wl_app_said() {
+    alive || printf 'the clock has ended; '
+    grep -av '^\[' "$CASE_DIR/app.log" | tail -n 5
+}
+
+# wl_click X Y: a rest on (X, Y), as the chrome needs to show an item, and a left click.
+wl_click() {
+    wl_pointer_to "$1" "$2"
+    sleep 0.05
+    wl_pointer_to $(($1 + 3)) $(($2 + 2))
+    sleep 0.1
+    xdotool click 1
+}
+
+case_wayland_states() {
+    case_env
+    wl_start
+    wl_app_start
+    local full="0 0 $E2E_SCREEN_W $E2E_SCREEN_H" step x y
+    poll 15 _box_is "$full" || fail "the clock did not open maximised: ${LAST_BOX:-nothing}"
+    for step in restore maximise restore; do
+        if [ "$step" = restore ]; then
+            # The maximise button of the maximised window: cell2 is 1906 twips, 127 px.
+            wl_click $((E2E_SCREEN_W - 190)) 60
+            poll 5 _box_size_is "400 300" || fail "after $step the clock spans ${LAST_BOX:-nothing}" \
+                "$(wl_app_said)"
+            read -r x y _ _ <<<"$LAST_BOX"
+        else
+            # In the 400 x 300 window cell2 is 500 twips (33 px).
+            wl_click $((x + 400 - 50)) $((y + 10))
+            poll 5 _box_is "$full" || fail "after $step the clock spans ${LAST_BOX:-nothing}" \
+                "$(wl_app_said)"
+        fi
+        sleep 0.5
+        alive || fail "the clock ended after $step: $(wl_app_said)"
+        e2e_log "after $step: $LAST_BOX"
+    done
+    # A second start asks this copy to come forward, as far as weston lets it, and ends.
+    local first=$APP_PID
+    wl_app_start
+    wait_exit 2 || fail "the second copy did not end"
+    [ "$APP_RC" -eq 0 ] || fail "the second copy ended with status $APP_RC"
+    APP_PID=$first
+    sleep 0.5
+    alive || fail "the clock ended when a second copy asked for it: $(wl_app_said)"
+    wl_quit_with_escape || fail "Escape did not end the program cleanly"
+    grep -qx 'WindowState=0' "$(ini_file)" ||
+        fail "the normal state was not stored: $(grep -a WindowState "$(ini_file)")"
+}
+
+# However the clock ends, what Unload stores is stored: the drawn close button, SIGTERM, and the
+# compositor going away, after which Qt itself ends the program with status 1.
+case_wayland_endings() {
+    case_env
+    local how state rc
+    for how in close term lost; do
+        state=0 rc=0
+        [ "$how" = close ] && state=2
+        [ "$how" = lost ] && rc=1
+        rm -f "$(ini_file)"
+        [ "$state" = 0 ] && write_ini "$(options_ini 4=1 5=0)"
+        wl_start
+        : >"$CASE_DIR/app.log"
+        wl_app_start
+        if [ "$state" = 2 ]; then
+            poll 15 _box_is "0 0 $E2E_SCREEN_W $E2E_SCREEN_H" || fail "$how: no maximised window"
+        else
+            poll 15 _box_size_is "400 300" || fail "$how: no normal window"
+        fi
+        case $how in
+            # The close button of the maximised window: the rightmost cell2 strip, 127 px.
+            close) wl_click $((E2E_SCREEN_W - 60)) 60 ;;
+            term) kill -TERM "$APP_PID" ;;
+            lost) kill -TERM "$WL_PID" ;;
+        esac
+        wait_exit 10 || fail "$how: the clock did not end"
+        [ "$APP_RC" -eq "$rc" ] || fail "$how: exit status $APP_RC: $(wl_app_said)"
+        grep -qx "WindowState=$state" "$(ini_file)" ||
+            fail "$how: WindowState=$state is not stored: $(grep -a WindowState "$(ini_file)")"
+        e2e_log "$how: status $APP_RC, WindowState=$state stored"
+        kill -TERM "$WL_PID" 2>/dev/null
+        wait "$WL_PID" 2>/dev/null
     done
 }

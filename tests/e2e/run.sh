@@ -42,6 +42,8 @@ source "$E2E_DIR/cases_chrome.sh"
 source "$E2E_DIR/cases_cli.sh"
 # shellcheck source=tests/e2e/cases_unseen.sh
 source "$E2E_DIR/cases_unseen.sh"
+# shellcheck source=tests/e2e/cases_second_start.sh
+source "$E2E_DIR/cases_second_start.sh"
 
 # The program must reach the X server started here, not an offscreen or other platform.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY

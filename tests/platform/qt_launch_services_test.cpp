@@ -1,10 +1,17 @@
 // The instance lock keeps a second copy out, also across processes, lets the next start in after
 // a copy died holding it, takes away whatever else stands at its name, and lives in a folder only
-// the user can write; the message box shows its text as plain text.
+// the user can write; beside it the holder takes a second start's request to show its window.
+// The message box shows its text as plain text.
 #include "platform/qt/qt_launch_services.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -356,6 +363,120 @@ TEST(QtInstanceLock, TheLockLivesInAFolderOnlyTheUserCanWrite) {
         env.set("HOME", &home);
         EXPECT_EQ(QtInstanceLock().fileName().toStdString(), cacheOwn + "/hoshikaze.lock");
     }
+}
+
+// Runs the event loop until `done` holds or the time has passed.
+bool processUntil(const std::function<bool()>& done, int ms = 2000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done() && std::chrono::steady_clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// A raw client of the request socket that sends `bytes` and closes.
+void sendRaw(const QString& socketPath, const std::string& bytes) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socketPath);
+    ASSERT_LT(static_cast<std::size_t>(path.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    made(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+    if (!bytes.empty()) {
+        EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+    ::close(fd);
+}
+
+TEST(QtInstanceLock, ASecondStartAsksTheHolderToShowItsWindow) {
+    test::qtApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto holder = std::make_unique<QtInstanceLock>(dir.path());
+    QtInstanceLock second(dir.path());
+    EXPECT_FALSE(second.askToShow()) << "nobody listens yet";
+    ASSERT_TRUE(holder->acquire());
+    ASSERT_FALSE(second.acquire());
+    int shown = 0;
+    EXPECT_FALSE(second.listenForShow([] {})) << "only the holder of the lock listens";
+    ASSERT_TRUE(holder->listenForShow([&shown] { ++shown; }));
+    EXPECT_EQ(modeOf(holder->requestFileName().toStdString()), unsigned(S_IFSOCK | 0600));
+
+    EXPECT_TRUE(second.askToShow());
+    EXPECT_TRUE(processUntil([&] { return shown == 1; }));
+    EXPECT_TRUE(second.askToShow());
+    EXPECT_TRUE(processUntil([&] { return shown == 2; })) << "every start asks anew";
+
+    // What no second start says, or nothing at all, shows nothing and holds nothing up.
+    sendRaw(holder->requestFileName(), "hello\n");
+    sendRaw(holder->requestFileName(), "");
+    sendRaw(holder->requestFileName(), "show");
+    EXPECT_TRUE(second.askToShow());
+    EXPECT_TRUE(processUntil([&] { return shown == 3; }));
+    processUntil([] { return false; }, 300);
+    EXPECT_EQ(shown, 3);
+
+    holder.reset();
+    EXPECT_FALSE(QFileInfo::exists(second.requestFileName())) << "the socket goes with the lock";
+    EXPECT_FALSE(second.askToShow());
+}
+
+TEST(QtInstanceLock, TheRequestSocketReplacesWhatAnEndedCopyLeft) {
+    test::qtApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string name = dir.path().toStdString() + "/hoshikaze.sock";
+    const struct Row {
+        const char* name;
+        std::function<void()> leave;
+    } rows[] = {
+        {"a socket nobody listens on",
+         [&] {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un a{};
+             a.sun_family = AF_UNIX;
+             std::memcpy(a.sun_path, name.c_str(), name.size() + 1);
+             made(::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a));
+             ::close(fd);
+         }},
+        {"a plain file", [&] { putText(name, "x"); }},
+        {"a link", [&] { made(::symlink("/nonexistent", name.c_str())); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.leave();
+        QtInstanceLock other(dir.path());
+        EXPECT_FALSE(other.askToShow());
+        int shown = 0;
+        {
+            QtInstanceLock holder(dir.path());
+            ASSERT_TRUE(holder.acquire());
+            ASSERT_TRUE(holder.listenForShow([&shown] { ++shown; }));
+            EXPECT_TRUE(other.askToShow());
+            EXPECT_TRUE(processUntil([&] { return shown == 1; }));
+        }
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(name)));
+    }
+}
+
+TEST(QtInstanceLock, TheRequestSocketWorksInAFolderWithALongPath) {
+    test::qtApp();
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    // Longer than a socket address can hold.
+    std::string deep = root.path().toStdString();
+    while (deep.size() < 150) {
+        deep += "/a-folder-with-a-long-name";
+        made(::mkdir(deep.c_str(), 0700));
+    }
+    QtInstanceLock holder(QString::fromStdString(deep));
+    ASSERT_TRUE(holder.acquire());
+    int shown = 0;
+    ASSERT_TRUE(holder.listenForShow([&shown] { ++shown; }));
+    EXPECT_TRUE(QFileInfo::exists(holder.requestFileName()));
+    QtInstanceLock second(QString::fromStdString(deep));
+    EXPECT_TRUE(second.askToShow());
+    EXPECT_TRUE(processUntil([&] { return shown == 1; }));
 }
 
 TEST(QtMessageBox, ShowsTheTextAsPlainTextWithOneOkButton) {

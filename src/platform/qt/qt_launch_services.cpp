@@ -7,11 +7,15 @@
 #include "platform/qt/qt_launch_services.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <QSocketNotifier>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +29,9 @@ namespace hoshi {
 namespace {
 
 constexpr const char* kLockName = "hoshikaze.lock";
+constexpr const char* kRequestName = "hoshikaze.sock";
+// All that a second start says.
+constexpr char kShowRequest[] = "show\n";
 
 std::string environment(const char* name) {
     const char* v = std::getenv(name);
@@ -92,15 +99,48 @@ int openDefaultFolder(std::string& path) {
 
 // Takes away what stands at the lock's name: the name alone, never what a link points to. A
 // directory with something in it is renamed instead, so nothing in it is lost.
-void removeStale(int folder) {
+void removeStale(int folder, const char* name = kLockName) {
     struct stat st {};
-    if (::fstatat(folder, kLockName, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
     if (!S_ISDIR(st.st_mode)) {
-        ::unlinkat(folder, kLockName, 0);
-    } else if (::unlinkat(folder, kLockName, AT_REMOVEDIR) != 0) {
-        const std::string aside = std::string(kLockName) + ".stale-" + std::to_string(::getpid());
-        ::renameat(folder, kLockName, folder, aside.c_str());
+        ::unlinkat(folder, name, 0);
+    } else if (::unlinkat(folder, name, AT_REMOVEDIR) != 0) {
+        const std::string aside = std::string(name) + ".stale-" + std::to_string(::getpid());
+        ::renameat(folder, name, folder, aside.c_str());
     }
+}
+
+// The request socket's address: its path, or, when that is too long for an address, the same
+// name reached through the folder that this process holds open.
+bool requestAddress(const std::string& folderPath, int folder, sockaddr_un& address) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    std::string path = folderPath + "/" + kRequestName;
+    if (path.size() >= sizeof address.sun_path)
+        path = "/proc/self/fd/" + std::to_string(folder) + "/" + kRequestName;
+    if (path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// Whether a connection comes from a process of this user, and says what a second start says.
+// The request is a few bytes sent at once; a peer that sends nothing for a moment is let go.
+bool isShowRequest(int connection) {
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+        peer.uid != ::geteuid())
+        return false;
+    char buf[sizeof kShowRequest] = {};
+    std::size_t got = 0;
+    while (got < sizeof buf - 1) {
+        pollfd p{connection, POLLIN, 0};
+        if (::poll(&p, 1, 200) <= 0) break;
+        const ssize_t n = ::read(connection, buf + got, sizeof buf - 1 - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got == sizeof buf - 1 && std::memcmp(buf, kShowRequest, got) == 0;
 }
 
 // The process that the lock's content names, for the message; 0 when it names none.
@@ -145,13 +185,89 @@ QString QtInstanceLock::defaultFolder() {
     return QString::fromStdString(path);
 }
 
+// The event loop's watch on the request socket.
+class SocketWatch {
+public:
+    SocketWatch(int fd, std::function<void()> onReady) : notifier_(fd, QSocketNotifier::Read) {
+        QObject::connect(&notifier_, &QSocketNotifier::activated, std::move(onReady));
+    }
+
+private:
+    QSocketNotifier notifier_;
+};
+
 QtInstanceLock::QtInstanceLock(const QString& folder) {
     std::string dir = QFile::encodeName(folder).toStdString();
     folder_ = folder.isEmpty() ? openDefaultFolder(dir) : openPrivateFolder(dir);
-    if (folder_ >= 0) path_ = dir + "/" + kLockName;
+    if (folder_ >= 0) {
+        folderPath_ = dir;
+        path_ = dir + "/" + kLockName;
+    }
+}
+
+QString QtInstanceLock::requestFileName() const {
+    return folder_ < 0 ? QString() : QString::fromStdString(folderPath_ + "/" + kRequestName);
+}
+
+bool QtInstanceLock::listenForShow(std::function<void()> onShow) {
+    if (file_ < 0 || listener_ >= 0) return false;
+    sockaddr_un address{};
+    if (!requestAddress(folderPath_, folder_, address)) return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    // The lock is ours: a socket at the name belongs to a copy that has ended.
+    removeStale(folder_, kRequestName);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::fchmodat(folder_, kRequestName, 0600, 0) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return false;
+    }
+    listener_ = fd;
+    onShow_ = std::move(onShow);
+    watch_ = std::make_unique<SocketWatch>(fd, [this] { takeRequests(); });
+    return true;
+}
+
+void QtInstanceLock::takeRequests() {
+    for (;;) {
+        const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;  // no more waiting
+        }
+        const bool show = isShowRequest(connection);
+        ::close(connection);
+        if (show && onShow_) onShow_();
+    }
+}
+
+bool QtInstanceLock::askToShow() const {
+    if (folder_ < 0) return false;
+    struct stat st {};
+    // Only a socket of this user's, the one a running copy made.
+    if (::fstatat(folder_, kRequestName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISSOCK(st.st_mode) ||
+        st.st_uid != ::geteuid())
+        return false;
+    sockaddr_un address{};
+    if (!requestAddress(folderPath_, folder_, address)) return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    // Never waiting: a copy that does not take requests leaves the new start to end all the same.
+    const std::size_t size = sizeof kShowRequest - 1;
+    const bool sent =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(fd, kShowRequest, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
+    ::close(fd);
+    return sent;
 }
 
 QtInstanceLock::~QtInstanceLock() {
+    if (listener_ >= 0) {
+        // While the lock is still held, so that the name is never another copy's.
+        watch_.reset();
+        ::unlinkat(folder_, kRequestName, 0);
+        ::close(listener_);
+    }
     if (file_ >= 0) {
         // The name goes before the lock is let go, and only while it is still this file: the
         // next copy then makes a fresh one.

@@ -1,7 +1,9 @@
-// The single-instance lock and the one message box of Main.
+// The single-instance lock, the channel on which a second start asks the running copy to show
+// its window, and the one message box of Main.
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,6 +12,7 @@
 namespace hoshi {
 
 class MessageWindow;
+class SocketWatch;
 
 // A lock file held with flock() in a folder that only this user can write. Whoever holds the
 // lock runs; the file names that copy's process. A lock that nobody holds is stale whatever it
@@ -36,17 +39,33 @@ public:
     // The lock file's path; empty when there is no private folder for it.
     QString fileName() const { return QString::fromStdString(path_); }
 
+    // The holder of the lock takes requests to show its window on a Unix socket beside the lock
+    // (mode 0600, in the private folder, so only this user reaches it); whatever stood at the
+    // socket's name was left by a copy that has ended and is replaced. `onShow` runs from the
+    // event loop for each request. False when this copy holds no lock or the socket cannot be
+    // made; the socket goes with the lock.
+    bool listenForShow(std::function<void()> onShow);
+    // Asks the copy that holds the lock to show its window, without waiting for it; false when
+    // no copy listens.
+    bool askToShow() const;
+    QString requestFileName() const;
+
     // The folder a lock without an explicit folder lives in, made when it is missing; empty
     // when there is none.
     static QString defaultFolder();
 
 private:
     bool takeLock();
+    void takeRequests();
 
+    std::string folderPath_;
     std::string path_;
     int folder_ = -1;      // the folder, opened once it passed the checks
     int file_ = -1;        // the lock file while it is held
     bool mayRun_ = false;  // acquire() said so already
+    int listener_ = -1;    // the request socket while this copy listens
+    std::unique_ptr<SocketWatch> watch_;
+    std::function<void()> onShow_;
 };
 
 class QtMessageBox : public MessageBox {

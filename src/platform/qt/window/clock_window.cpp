@@ -52,7 +52,7 @@ bool ClockWindow::placesItself() const {
 }
 
 bool ClockWindow::live() const {
-    return shown_ && !closing_ && state_ == kNormal;
+    return shown_ && !closing_ && state_ == kNormal && !awaitingNormal_;
 }
 
 double ClockWindow::logicalDpi() const {
@@ -108,6 +108,18 @@ void ClockWindow::showAsRequested() {
             break;
     }
     if (state_ != kMinimised) requestActivate();  // Escape must reach the clock at once
+}
+
+void ClockWindow::comeForward() {
+    if (!shown_ || closing_) return;
+    // The window manager un-minimises a window when it activates it; without one, the window is
+    // mapped again here, and the state that that gives is taken over like any other.
+    if (isMinimised()) QWindow::setWindowStates(QWindow::windowStates() & ~Qt::WindowMinimized);
+    raise();
+    if (xcb_connection_t* c = x11::qtConnection())
+        if (x11::askActivation(c, static_cast<std::uint32_t>(winId()))) return;
+    // Qt asks a compositor through its activation protocol where it offers one.
+    requestActivate();
 }
 
 void ClockWindow::fitImage() {
@@ -208,11 +220,25 @@ void ClockWindow::stateChanged() {
                          ? kMaximised
                          : kNormal;
     if (real == state_) return;
+    // The compositor kept the window in a state other than the one asked for.
+    if (real != kNormal) awaitingNormal_ = false;
     const bool minimisedChanged = (real == kMinimised) != (state_ == kMinimised);
     state_ = real;
     adoptRealGeometry();
     // Minimising or restoring keeps the size, so no resize event tells the core about it.
     if (minimisedChanged) dispatchResize();
+}
+
+void ClockWindow::compositorReported() {
+    // Qt has just taken over the states that the window system reports.
+    reported_ = QWindow::windowStates();
+    if (!awaitingNormal_ || closing_ || (reported_ & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    awaitingNormal_ = false;
+    if (state_ != kNormal) return;
+    // Now, and only now, the window may take a size of its own again.
+    if (QWindow::size() != normalPixels().size()) applyNormalGeometry();
+    dispatchResize();
 }
 
 void ClockWindow::closeEvent(QCloseEvent* e) {

@@ -43,6 +43,9 @@ public:
     // True when the surface draws straight into the window's backing store (X11 and the offscreen
     // platform); elsewhere it keeps an image of its own that is copied over.
     bool drawsOnBackingStore() const { return presenter_.direct(); }
+    // Brings the window back to the user, as a second start asks: un-minimised, raised and with
+    // the focus, as far as the window system lets a program do that.
+    void comeForward();
     // Runs Unload if the window has not closed yet (the event loop ended some other way).
     void finish();
     bool unloadDone() const { return unloadDone_; }
@@ -84,6 +87,7 @@ protected:
 private:
     bool placesItself() const;  // the window system lets the program place its window
     bool live() const;          // shown, in the normal state and not closing
+    void compositorReported();  // the window system has reported the window's states
     QRect normalPixels() const;
     QRect maximisedPixels() const;
     QSize devicePixels() const;
@@ -128,6 +132,12 @@ private:
     int state_ = kMaximised;
     double top_ = 495, left_ = 495, width_ = 6000, height_ = 4500;
     bool ownGeometry_ = false;  // a geometry change of our own making is under way
+    // A compositor holds the window maximised or full screen until it answers a restore; until
+    // then the window keeps the size it was configured to.
+    bool awaitingNormal_ = false;
+    // The states that the window system last reported; a compositor's maximised state outlives
+    // a minimise that Qt counts as the only state.
+    Qt::WindowStates reported_;
     int resizeDepth_ = 0;
     bool resizePending_ = false;
     bool leftHeld_ = false;  // a left-button drag is under way

@@ -130,6 +130,10 @@ bool ClockWindow::event(QEvent* e) {
         case QEvent::Leave:
             leave();
             break;
+        case QEvent::WindowStateChange:
+            // Sent only for a state that the window system reports, never for our own requests.
+            compositorReported();
+            break;
         case QEvent::InputMethodQuery: {
             auto* q = static_cast<QInputMethodQueryEvent*>(e);
             if (q->queries() & Qt::ImEnabled) {

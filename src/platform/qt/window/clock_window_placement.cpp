@@ -84,7 +84,7 @@ bool ClockWindow::fitNormalTo(const Bounds& area, bool move) {
 }
 
 void ClockWindow::holdToDesktop() {
-    if (state_ != kNormal || closing_ || isMaximised() || isMinimised()) return;
+    if (state_ != kNormal || closing_ || awaitingNormal_ || isMaximised() || isMinimised()) return;
     const Bounds desk = desktopArea();
     // The window system may hand over a window far larger than what was asked for, even while
     // the bounds of a drag are ours; it goes back to what the model allows.
@@ -177,6 +177,7 @@ void ClockWindow::resizeTo() {
 void ClockWindow::setWindowState(int state) {
     if (state < kNormal || state > kMaximised || state == state_) return;
     state_ = state;
+    awaitingNormal_ = false;  // asked anew below, if at all
     // Before show() the state is only remembered; while closing, the window stays as it is and
     // only the answers change, so that Unload can store the normal bounds.
     if (!shown_ || closing_) return;
@@ -185,6 +186,14 @@ void ClockWindow::setWindowState(int state) {
         case kNormal:
             // The bounds restored may be from another screen or another time.
             fitNormalTo(openingArea(), true);
+            if (!placesItself() && (reported_ & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+                // A compositor forbids any size but the configured one while it holds the
+                // window maximised; the normal size follows once it has let go.
+                awaitingNormal_ = true;
+                QWindow::setWindowState(Qt::WindowNoState);
+                ownGeometry_ = false;
+                return;
+            }
             QWindow::setWindowState(Qt::WindowNoState);
             if (placesItself())
                 setGeometry(normalPixels());
@@ -211,7 +220,7 @@ void ClockWindow::setMousePointer(int pointer) {
 }
 
 void ClockWindow::adoptRealGeometry() {
-    if (state_ != kNormal || closing_ || isMaximised() || isMinimised()) return;
+    if (state_ != kNormal || closing_ || awaitingNormal_ || isMaximised() || isMinimised()) return;
     // While the user drags, the window system still answers the requests of earlier steps;
     // taking those answers would throw the window back under the pointer. Once the compositor
     // has taken over the drag, its answers are all there is to know.

@@ -5,8 +5,10 @@
 #include <xcb/xcbext.h>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace hoshi::x11 {
 
@@ -19,6 +21,31 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     const xcb_atom_t a = reply->atom;
     std::free(reply);
     return a;
+}
+
+// The atoms of a property, or none.
+std::vector<xcb_atom_t> atomsOf(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
+                                xcb_atom_t type) {
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 4096), nullptr);
+    if (!reply) return {};
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    const int n = reply->format == 32 ? xcb_get_property_value_length(reply) / 4 : 0;
+    std::vector<xcb_atom_t> atoms(values, values + n);
+    std::free(reply);
+    return atoms;
+}
+
+// Whether a window manager runs now and offers the request: the check window that it names on
+// the root must name itself, since one that has ended leaves its properties behind.
+bool windowManagerOffers(xcb_connection_t* c, xcb_window_t root, xcb_atom_t wanted) {
+    const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+    if (check == XCB_ATOM_NONE || wanted == XCB_ATOM_NONE) return false;
+    const std::vector<xcb_atom_t> named = atomsOf(c, root, check, XCB_ATOM_WINDOW);
+    if (named.size() != 1 || atomsOf(c, named[0], check, XCB_ATOM_WINDOW) != named) return false;
+    const std::vector<xcb_atom_t> offered =
+        atomsOf(c, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    return std::find(offered.begin(), offered.end(), wanted) != offered.end();
 }
 
 }  // namespace
@@ -34,6 +61,30 @@ void skipTaskBar(xcb_connection_t* c, std::uint32_t window) {
     if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
     xcb_change_property(c, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1, &skip);
     xcb_flush(c);
+}
+
+bool askActivation(xcb_connection_t* c, std::uint32_t window) {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (!geometry) return false;
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
+    const xcb_atom_t active = atom(c, "_NET_ACTIVE_WINDOW");
+    if (!windowManagerOffers(c, root, active)) return false;
+    // Source 2 says that the user asked for it: a window manager that keeps applications from
+    // stealing the focus lets this one through, as it does for its own task bar.
+    xcb_client_message_event_t message = {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = active;
+    message.data.data32[0] = 2;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    return true;
 }
 
 std::optional<Size> watchStructure(xcb_connection_t* c, std::uint32_t window) {

@@ -18,6 +18,11 @@ xcb_connection_t* qtConnection();
 // time with those already there, so this has to come before the window is mapped.
 void skipTaskBar(xcb_connection_t* c, std::uint32_t window);
 
+// Asks the window manager to bring the window forward as a pager would, on behalf of the user:
+// un-minimised, on the current desktop, raised and focused. False when no window manager
+// offers that request.
+bool askActivation(xcb_connection_t* c, std::uint32_t window);
+
 struct Size {
     int width = 0;
     int height = 0;
