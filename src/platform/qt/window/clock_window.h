@@ -84,6 +84,9 @@ private:
     bool live() const;          // shown, in the normal state and not closing
     QRect normalPixels() const;
     QRect maximisedPixels() const;
+    // The window's size as the image and the backing store take it: the window system's report,
+    // held to the screens.
+    QSize heldPixels() const;
     QSize devicePixels() const;
     void updateScale();
     void applyNormalGeometry();
@@ -94,9 +97,16 @@ private:
     // else of the primary screen; and the smallest rectangle around the free areas of all.
     Bounds openingArea() const;
     Bounds desktopArea() const;
+    Bounds screensArea() const;  // the smallest rectangle around the screens, panels and all
+    // With no stored bounds, the normal window opens on the screen that holds the pointer.
+    void openAtPointer();
+    // Without a window manager nobody maximises the window: it takes its screen's free area itself.
+    void maximiseWithoutManager();
     // Fits the normal bounds to an area, moving them too when asked; true when any changed.
     bool fitNormalTo(const Bounds& area, bool move);
-    void holdToDesktop();  // after a resize from outside
+    // After a resize (or a move) from outside: no larger than the desktop, and wholly on it after
+    // a resize.
+    void holdToDesktop(bool resized);
     void dispatchResize();
     void leave();
     void stateChanged();
@@ -126,6 +136,7 @@ private:
     int state_ = kMaximised;
     double top_ = 495, left_ = 495, width_ = 6000, height_ = 4500;
     bool ownGeometry_ = false;  // a geometry change of our own making is under way
+    bool boundsGiven_ = false;  // a place was set before the window was shown
     int resizeDepth_ = 0;
     bool resizePending_ = false;
     bool leftHeld_ = false;  // a left-button drag is under way

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace hoshi::x11 {
 
@@ -18,6 +19,22 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     const xcb_atom_t a = reply->atom;
     std::free(reply);
     return a;
+}
+
+// The window that `window`'s property `name` names; none when it has no such property.
+std::optional<xcb_window_t> windowProperty(xcb_connection_t* c, xcb_window_t window,
+                                           xcb_atom_t name) {
+    // The error of a window that is gone comes back here, not to Qt's log.
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, name, XCB_ATOM_WINDOW, 0, 1), &error);
+    std::free(error);
+    if (!reply) return std::nullopt;
+    std::optional<xcb_window_t> named;
+    if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        named = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return named;
 }
 
 }  // namespace
@@ -33,6 +50,15 @@ void skipTaskBar(xcb_connection_t* c, std::uint32_t window) {
     if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
     xcb_change_property(c, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1, &skip);
     xcb_flush(c);
+}
+
+bool windowManagerRuns(xcb_connection_t* c) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+    if (!screen || check == XCB_ATOM_NONE) return false;
+    // A manager that has gone leaves its name on the root window; its window is gone with it.
+    const std::optional<xcb_window_t> named = windowProperty(c, screen->root, check);
+    return named && windowProperty(c, *named, check) == named;
 }
 
 std::optional<Size> watchStructure(xcb_connection_t* c, std::uint32_t window) {

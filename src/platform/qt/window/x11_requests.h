@@ -17,6 +17,10 @@ xcb_connection_t* qtConnection();
 // time with those already there, so this has to come before the window is mapped.
 void skipTaskBar(xcb_connection_t* c, std::uint32_t window);
 
+// Whether a window manager of today's kind (one that maximises a window when asked through its
+// states) manages the screen: it names a window of its own on the root window, which names itself.
+bool windowManagerRuns(xcb_connection_t* c);
+
 struct Size {
     int width = 0;
     int height = 0;
