@@ -3,7 +3,7 @@
 # shellcheck shell=bash disable=SC2034,SC2046,SC2086
 # (Areas are "x y w h" texts split into four words on purpose.)
 
-E2E_CASES+=(sizes_outside_resizes)
+E2E_CASES+=(sizes_outside_resizes sizes_hack_host)
 
 # The resident memory allowed after any step, in MB. A window as large as the screen needs a few
 # images of 8 MB each; one image of a window that escaped the screen needs gigabytes.
@@ -47,4 +47,65 @@ case_sizes_outside_resizes() {
     quit_with_escape || fail "Escape did not end the program cleanly"
     # What is stored is the window that was shown: the whole screen.
     expect_stored_fit
+}
+
+# host_window W H: an override-redirect window of that size at the top-left corner, made by the
+# helper built with the tests; sets HOST (its id) and HOST_PID (the process that keeps it).
+host_window() {
+    local build helper
+    build=$(build_dir) || skip "the binary is not in a CMake build tree with the host helper"
+    helper="$build/tests/host_window"
+    [ -x "$helper" ] || skip "no $helper"
+    coproc HOST_PROC { exec "$helper" "$1" "$2"; }
+    HOST_PID=$HOST_PROC_PID
+    case_owns "$HOST_PID"
+    read -r -t 5 HOST <&"${HOST_PROC[0]}" || return 1
+    poll 5 _viewable "$HOST"
+}
+
+# The hack in a host far larger than the screen, then larger still, then small, then gone: the
+# clock covers what the screen can show of the host, memory stays bounded and is returned when
+# the host shrinks, and the hack ends at once when the host is destroyed.
+case_sizes_hack_host() {
+    case_env
+    host_window 8000 8000 || fail "no host window"
+    # The address space is capped as for the desk window (cases_fit.sh).
+    # shellcheck disable=SC2016 # the inner shell expands them
+    APP_PREFIX=(bash -c 'ulimit -v "$0" && exec "$@"' "$FIT_LIMIT_KB")
+    app_start --window-id "$HOST"
+    APP_PREFIX=()
+    local child
+    poll 10 eval '[ -n "$(hack_child "$HOST")" ]' ||
+        fail "no window of the clock in the host"
+    child=$(hack_child "$HOST")
+    until_colour_count 10 1500000 0 0 "$E2E_SCREEN_W" "$E2E_SCREEN_H" "$E2E_BACK" ||
+        fail "the host does not show the clock (${LAST_COUNT} px)"
+    geometry_is "$child" 1,2,3,4 "0 0 $E2E_SCREEN_W $E2E_SCREEN_H" ||
+        fail "in a host of 8000 x 8000 the clock is $(geometry "$child")"
+    sizes_rss_ok "host 8000 x 8000"
+
+    xdotool windowsize "$HOST" 32767 32767
+    poll 5 geometry_is "$HOST" 3,4 "32767 32767" || fail "the host did not grow: $(geometry "$HOST")"
+    sleep 1.5
+    sizes_rss_ok "host 32767 x 32767"
+    geometry_is "$child" 3,4 "$E2E_SCREEN_W $E2E_SCREEN_H" ||
+        fail "in a host of 32767 x 32767 the clock is $(geometry "$child")"
+    local large
+    large=$(rss_mb)
+
+    xdotool windowsize "$HOST" 640 480
+    poll 10 hack_fills "$HOST" "$E2E_BACK" "$E2E_FORE" || fail "after the host shrank: $HACK_WHY"
+    sleep 1.5
+    sizes_rss_ok "host 640 x 480"
+    [ "$(rss_mb)" -le "$large" ] || fail "memory grew when the host shrank"
+
+    # The locker destroys its window: the clock's window goes with it, and the clock ends.
+    local t0 ms
+    t0=${EPOCHREALTIME/./}
+    kill "$HOST_PID"
+    wait_exit 5 || fail "the clock did not end when its host was destroyed"
+    ms=$(((${EPOCHREALTIME/./} - t0) / 1000))
+    e2e_log "the clock ended $ms ms after its host was destroyed, status $APP_RC"
+    [ "$APP_RC" -eq 0 ] || fail "exit status $APP_RC after the host went away"
+    [ "$ms" -le 500 ] || fail "the clock took $ms ms to end"
 }
