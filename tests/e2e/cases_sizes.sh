@@ -63,6 +63,8 @@ host_window() {
     poll 5 _viewable "$HOST"
 }
 
+_has_child() { [ -n "$(hack_child "$1")" ]; }
+
 # The hack in a host far larger than the screen, then larger still, then small, then gone: the
 # clock covers what the screen can show of the host, memory stays bounded and is returned when
 # the host shrinks, and the hack ends at once when the host is destroyed.
@@ -75,8 +77,7 @@ case_sizes_hack_host() {
     app_start --window-id "$HOST"
     APP_PREFIX=()
     local child
-    poll 10 eval '[ -n "$(hack_child "$HOST")" ]' ||
-        fail "no window of the clock in the host"
+    poll 10 _has_child "$HOST" || fail "no window of the clock in the host"
     child=$(hack_child "$HOST")
     until_colour_count 10 1500000 0 0 "$E2E_SCREEN_W" "$E2E_SCREEN_H" "$E2E_BACK" ||
         fail "the host does not show the clock (${LAST_COUNT} px)"
