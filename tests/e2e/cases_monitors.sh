@@ -118,4 +118,9 @@ case_monitors_two() {
     kill "$MON_WM"
     wait "$MON_WM" 2>/dev/null
     mon_run "no window manager, maximised, pointer on the right" 2500 "$right_max"
+    # Still maximised to the program, and its normal bounds are those of the right monitor.
+    local ini
+    ini=$(ini_file)
+    { grep -qx 'WindowState=2' "$ini" && grep -qx 'Left=29295' "$ini"; } ||
+        fail "stored without a window manager: $(grep -E '^(WindowState|Left|Top)=' "$ini" | tr '\n' ' ')"
 }
