@@ -197,7 +197,6 @@ void ClockWindow::moveEvent(QMoveEvent*) {
     // raises no Resize when the size equals the last one it told of, which our own requests do
     // not change.
     holdToDesktop(false);
-    fitImage();
 }
 
 void ClockWindow::stateChanged() {
