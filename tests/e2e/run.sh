@@ -44,6 +44,10 @@ source "$E2E_DIR/cases_cli.sh"
 source "$E2E_DIR/cases_unseen.sh"
 # shellcheck source=tests/e2e/cases_second_start.sh
 source "$E2E_DIR/cases_second_start.sh"
+# shellcheck source=tests/e2e/cases_sizes.sh
+source "$E2E_DIR/cases_sizes.sh"
+# shellcheck source=tests/e2e/cases_monitors.sh
+source "$E2E_DIR/cases_monitors.sh"
 
 # The program must reach the X server started here, not an offscreen or other platform.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY

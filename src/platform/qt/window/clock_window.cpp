@@ -91,14 +91,16 @@ void ClockWindow::showAsRequested() {
     }
     shown_ = true;
     updateScale();
+    if (!boundsGiven_) openAtPointer();
     // Stored bounds may come from a larger screen, or from none: the window opens wholly on the
-    // screen that holds its centre, and that is also what Unload stores.
+    // screen it belongs to, and that is also what Unload stores.
     fitNormalTo(openingArea(), true);
     applyNormalGeometry();  // Qt keeps it as the normal geometry of a maximised window
     fitImage();
     switch (state_) {
         case kMaximised:
             showMaximized();
+            maximiseWithoutManager();
             break;
         case kMinimised:
             showMinimized();
@@ -123,11 +125,9 @@ void ClockWindow::comeForward() {
 }
 
 void ClockWindow::fitImage() {
-    const QSize size = devicePixels().expandedTo(QSize(1, 1));
-    if (presenter_.direct())
-        presenter_.fit(size);
-    else
-        surface_.resize(size);
+    const QSize size = devicePixels();
+    presenter_.fit(heldPixels(), size);
+    if (!presenter_.direct()) surface_.resize(size);
 }
 
 void ClockWindow::present(const QRegion& logical) {
@@ -139,7 +139,8 @@ void ClockWindow::present(const QRegion& logical) {
     const auto now = std::chrono::steady_clock::now();
     qint64 shown = 0;
     for (const QRect& r : area) shown += static_cast<qint64>(r.width()) * r.height();
-    if (shown * 2 >= static_cast<qint64>(QWindow::width()) * QWindow::height()) {
+    const QSize held = heldPixels();
+    if (shown * 2 >= static_cast<qint64>(held.width()) * held.height()) {
         returnHeapAt_ = now + std::chrono::seconds(5);
     } else if (returnHeapAt_ && now >= *returnHeapAt_) {
         returnHeapAt_.reset();
@@ -191,7 +192,7 @@ void ClockWindow::exposeEvent(QExposeEvent*) {
     // with it whatever was drawn and not shown yet.
     fitImage();
     surface_.takeDirtyRegion();
-    present(QRect(QPoint(), QWindow::size()));
+    present(QRect(QPoint(), heldPixels()));
 }
 
 void ClockWindow::resizeEvent(QResizeEvent*) {
@@ -199,8 +200,9 @@ void ClockWindow::resizeEvent(QResizeEvent*) {
     const bool outside = !ownGeometry_ && shown_;  // else the setter raises Resize itself
     if (outside) {
         adoptRealGeometry();
-        // Before the image takes the new size: 32767 pixels square would cost gigabytes.
-        holdToDesktop();
+        // The window system's answer to an earlier request may come after a later one of ours,
+        // so any report can be too large, not only the first after a resize from outside.
+        holdToDesktop(true);
     }
     fitImage();
     // The window system's answer to a change of our own that the core has seen already.
@@ -209,7 +211,12 @@ void ClockWindow::resizeEvent(QResizeEvent*) {
 }
 
 void ClockWindow::moveEvent(QMoveEvent*) {
-    if (!ownGeometry_ && shown_) adoptRealGeometry();
+    if (ownGeometry_ || !shown_) return;
+    adoptRealGeometry();
+    // A report that only moves the window may still carry a size from an earlier request: Qt
+    // raises no Resize when the size equals the last one it told of, which our own requests do
+    // not change.
+    holdToDesktop(false);
 }
 
 void ClockWindow::stateChanged() {

@@ -90,6 +90,9 @@ private:
     void compositorReported();  // the window system has reported the window's states
     QRect normalPixels() const;
     QRect maximisedPixels() const;
+    // The window's size as the image and the backing store take it: the window system's report,
+    // held to the screens.
+    QSize heldPixels() const;
     QSize devicePixels() const;
     void updateScale();
     void applyNormalGeometry();
@@ -100,9 +103,16 @@ private:
     // else of the primary screen; and the smallest rectangle around the free areas of all.
     Bounds openingArea() const;
     Bounds desktopArea() const;
+    Bounds screensArea() const;  // the smallest rectangle around the screens, panels and all
+    // With no stored bounds, the normal window opens on the screen that holds the pointer.
+    void openAtPointer();
+    // Without a window manager nobody maximises the window: it takes its screen's free area itself.
+    void maximiseWithoutManager();
     // Fits the normal bounds to an area, moving them too when asked; true when any changed.
     bool fitNormalTo(const Bounds& area, bool move);
-    void holdToDesktop();  // after a resize from outside
+    // After a resize (or a move) from outside: no larger than the desktop, and wholly on it after
+    // a resize.
+    void holdToDesktop(bool resized);
     void dispatchResize();
     void leave();
     void stateChanged();
@@ -138,6 +148,7 @@ private:
     // The states that the window system last reported; a compositor's maximised state outlives
     // a minimise that Qt counts as the only state.
     Qt::WindowStates reported_;
+    bool boundsGiven_ = false;  // a place was set before the window was shown
     int resizeDepth_ = 0;
     bool resizePending_ = false;
     bool leftHeld_ = false;  // a left-button drag is under way

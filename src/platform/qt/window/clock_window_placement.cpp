@@ -1,5 +1,6 @@
 // The clock window's placement: the normal bounds in twips as the core set them, kept on the
 // screens, applied to the window and taken back from what the window system made of them.
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "base/rounding.h"
 #include "platform/qt/window/clock_window.h"
 #include "platform/qt/window/window_fit.h"
+#include "platform/qt/window/x11_requests.h"
 
 namespace hoshi {
 
@@ -16,6 +18,30 @@ Bounds boundsOf(const QRect& r) {
     return {r.x(), r.y(), r.width(), r.height()};
 }
 
+QRect rectOf(const Bounds& b) {
+    return QRect(b.left, b.top, b.width, b.height);
+}
+
+// The screens' whole areas, and the index of the primary among them.
+std::vector<Bounds> screenAreas() {
+    std::vector<Bounds> whole;
+    for (const QScreen* s : QGuiApplication::screens()) whole.push_back(boundsOf(s->geometry()));
+    return whole;
+}
+
+std::size_t primaryIndex() {
+    const qsizetype i = QGuiApplication::screens().indexOf(QGuiApplication::primaryScreen());
+    return i > 0 ? static_cast<std::size_t>(i) : 0;
+}
+
+// The screen that `window` (logical pixels) belongs to; null when there is none.
+QScreen* screenFor(const Bounds& window) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty()) return nullptr;
+    const std::size_t i = screenOf(window, screenAreas(), primaryIndex());
+    return screens[static_cast<qsizetype>(i)];
+}
+
 }  // namespace
 
 QRect ClockWindow::normalPixels() const {
@@ -23,15 +49,26 @@ QRect ClockWindow::normalPixels() const {
 }
 
 QRect ClockWindow::maximisedPixels() const {
-    if (shown_) return geometry();
+    // What the window system reports may be stale and larger than any screen (see heldPixels).
+    if (shown_) return rectOf(fitToArea(boundsOf(geometry()), screensArea(), 1, 1));
     // Not shown yet: the area that a maximised window will take.
     const QScreen* s = screen();
     return s ? s->availableGeometry() : normalPixels();
 }
 
+QSize ClockWindow::heldPixels() const {
+    // Qt takes its window's size from every configure report of the X server, also from the
+    // answer to a request that a later one of ours has overtaken; such a size can be anything
+    // that another client asked for, up to 32767 pixels square.
+    const Extent e = heldExtent(QWindow::width(), QWindow::height(), screensArea());
+    return QSize(e.width, e.height);
+}
+
 QSize ClockWindow::devicePixels() const {
     const double dpr = devicePixelRatio();
-    return QSize(roundEven(QWindow::width() * dpr), roundEven(QWindow::height() * dpr));
+    const QSize held = heldPixels();
+    return QSize(std::max(1, roundEven(held.width() * dpr)),
+                 std::max(1, roundEven(held.height() * dpr)));
 }
 
 void ClockWindow::updateScale() {
@@ -48,12 +85,39 @@ Bounds ClockWindow::openingArea() const {
         const QScreen* s = screen();
         return s ? boundsOf(s->availableGeometry()) : Bounds{};
     }
-    std::vector<Bounds> whole;
-    for (const QScreen* s : screens) whole.push_back(boundsOf(s->geometry()));
-    const qsizetype primary = screens.indexOf(QGuiApplication::primaryScreen());
-    const std::size_t i = screenHolding(boundsOf(normalPixels()), whole,
-                                        primary > 0 ? static_cast<std::size_t>(primary) : 0);
-    return boundsOf(screens[static_cast<qsizetype>(i)]->availableGeometry());
+    return boundsOf(screenFor(boundsOf(normalPixels()))->availableGeometry());
+}
+
+Bounds ClockWindow::screensArea() const {
+    return combinedArea(screenAreas());
+}
+
+void ClockWindow::openAtPointer() {
+    if (!placesItself()) return;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2) return;
+    // The default place is a corner of the screen that holds it; the window takes the same
+    // corner of the pointer's screen.
+    const Bounds shown = boundsOf(normalPixels());
+    const QPoint p = QCursor::pos();
+    const QScreen* from = screenFor(shown);
+    const QScreen* to = screenFor({p.x(), p.y(), 1, 1});
+    if (from == to) return;
+    const Bounds moved = movedOnto(shown, boundsOf(from->geometry()), boundsOf(to->geometry()));
+    left_ = toTwips(moved.left);
+    top_ = toTwips(moved.top);
+}
+
+void ClockWindow::maximiseWithoutManager() {
+    if (!placesItself() || !isMaximised()) return;
+    xcb_connection_t* c = x11::qtConnection();
+    if (!c || x11::windowManagerRuns(c)) return;
+    const QScreen* s = screenFor(boundsOf(normalPixels()));
+    if (!s) return;
+    const bool own = ownGeometry_;
+    ownGeometry_ = true;
+    setGeometry(s->availableGeometry());
+    ownGeometry_ = own;
 }
 
 Bounds ClockWindow::desktopArea() const {
@@ -83,16 +147,19 @@ bool ClockWindow::fitNormalTo(const Bounds& area, bool move) {
     return changed;
 }
 
-void ClockWindow::holdToDesktop() {
+void ClockWindow::holdToDesktop(bool resized) {
     if (state_ != kNormal || closing_ || awaitingNormal_ || isMaximised() || isMinimised()) return;
     const Bounds desk = desktopArea();
     // The window system may hand over a window far larger than what was asked for, even while
     // the bounds of a drag are ours; it goes back to what the model allows.
     const bool tooLarge = desk.width > 0 && desk.height > 0 &&
                           (QWindow::width() > desk.width || QWindow::height() > desk.height);
-    // During the user's own drag the window stays where the pointer has put it, partly off the
-    // screens if so; only its size is held.
-    if (fitNormalTo(desk, !leftHeld_) || tooLarge) applyNormalGeometry();
+    // A window resized from outside lies wholly on the desktop afterwards. One moved from outside
+    // stays where the window manager put it, partly off the screens if so, unless the report
+    // carries a size too large: that is no place the window was ever shown at. During the user's
+    // own drag the window stays where the pointer has put it; only its size is held.
+    const bool move = (resized || tooLarge) && !leftHeld_;
+    if (fitNormalTo(desk, move) || tooLarge) applyNormalGeometry();
 }
 
 double ClockWindow::top() const {
@@ -123,12 +190,14 @@ void ClockWindow::applyNormalGeometry() {
 // told where that is. A place asked for then is not kept: stored at exit, it would be the first
 // step of the last drag, not a place the window ever had.
 void ClockWindow::setTop(double twips) {
+    if (!shown_) boundsGiven_ = true;
     if (twips == top_) return;
     if (placesItself() || !live()) top_ = twips;
     moveTo();
 }
 
 void ClockWindow::setLeft(double twips) {
+    if (!shown_) boundsGiven_ = true;
     if (twips == left_) return;
     if (placesItself() || !live()) left_ = twips;
     moveTo();
@@ -205,6 +274,7 @@ void ClockWindow::setWindowState(int state) {
             break;
         default:
             QWindow::setWindowState(Qt::WindowMaximized);
+            maximiseWithoutManager();
             break;
     }
     ownGeometry_ = false;
@@ -225,7 +295,12 @@ void ClockWindow::adoptRealGeometry() {
     // taking those answers would throw the window back under the pointer. Once the compositor
     // has taken over the drag, its answers are all there is to know.
     if (leftHeld_ && !systemMoveStarted_ && !systemResizeStarted_) return;
-    const QRect g = geometry();
+    // A size larger than the desktop is never taken: it would be stored at exit, and the next
+    // start would fit it again.
+    QRect g = geometry();
+    const Bounds desk = desktopArea();
+    const Extent held = heldExtent(g.width(), g.height(), desk);
+    g.setSize(QSize(std::max(held.width, minimumWidth()), std::max(held.height, minimumHeight())));
     if (g.width() != toLogical(width_)) width_ = toTwips(g.width());
     if (g.height() != toLogical(height_)) height_ = toTwips(g.height());
     if (placesItself()) {

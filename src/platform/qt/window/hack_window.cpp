@@ -14,6 +14,7 @@
 
 #include "platform/qt/window/scale.h"
 #include "platform/qt/window/visibility_watch.h"
+#include "platform/qt/window/window_fit.h"
 #include "platform/qt/window/x11_requests.h"
 
 namespace hoshi {
@@ -48,9 +49,8 @@ HackWindow::HackWindow(QWindow* host, QSize hostPixels) : host_(host) {
             if (!gone_) setGeometry(r);
         });
     }
-    surface_.setScale(logicalDpi(), devicePixelRatio());
-    surface_.resize(imagePixels());
     presenter_ = std::make_unique<Presenter>(this, surface_);
+    fitImage();
     create();
     ownId_ = static_cast<std::uint32_t>(winId());
 }
@@ -81,6 +81,12 @@ QSize HackWindow::imagePixels() const {
     return QSize(surface_.toDevice(width()), surface_.toDevice(height()));
 }
 
+void HackWindow::fitImage() {
+    surface_.setScale(logicalDpi(), devicePixelRatio());
+    surface_.resize(imagePixels());
+    if (presenter_) presenter_->fit(size(), imagePixels());
+}
+
 void HackWindow::unload() {
     QCoreApplication::quit();
 }
@@ -104,11 +110,21 @@ void HackWindow::start() {
     dispatchResize();
 }
 
+QSize HackWindow::heldPixels(QSize logical) const {
+    const QRect screens = screen() ? screen()->virtualGeometry() : QRect();
+    const Extent e = heldExtent(logical.width(), logical.height(),
+                                {screens.x(), screens.y(), screens.width(), screens.height()});
+    return QSize(e.width, e.height);
+}
+
 void HackWindow::followHost(QSize hostPixels) {
     if (gone_) return;
+    // A host larger than all the screens together (a locker may make its window any size) gets
+    // a clock of that area in its top-left corner, drawn as on a window of that size; the rest of
+    // the host stays the host's. Nobody could see more of it at once.
     const double dpr = devicePixelRatio();
-    const QRect fill(0, 0, std::max(1, roundEven(hostPixels.width() / dpr)),
-                     std::max(1, roundEven(hostPixels.height() / dpr)));
+    const QRect fill(QPoint(0, 0), heldPixels(QSize(roundEven(hostPixels.width() / dpr),
+                                                    roundEven(hostPixels.height() / dpr))));
     if (geometry() != fill) setGeometry(fill);
 }
 
@@ -119,8 +135,7 @@ void HackWindow::hostDestroyed() {
 }
 
 void HackWindow::resizeEvent(QResizeEvent*) {
-    surface_.setScale(logicalDpi(), devicePixelRatio());
-    surface_.resize(imagePixels());
+    fitImage();
     dispatchResize();
 }
 

@@ -83,6 +83,10 @@ private:
     double logicalDpi() const;
     double toTwips(double logicalPixels) const;
     QSize imagePixels() const;
+    // `logical` held to the area of all the screens together.
+    QSize heldPixels(QSize logical) const;
+    // Gives the image and the backing store the window's size.
+    void fitImage();
     void followHost(QSize hostPixels);
     void hostDestroyed();
     void dispatchResize();

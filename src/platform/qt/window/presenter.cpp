@@ -9,8 +9,7 @@
 
 namespace hoshi {
 
-Presenter::Presenter(QWindow* window, QtSurface& surface)
-    : window_(window), surface_(surface), store_(window) {}
+Presenter::Presenter(QWindow* window, QtSurface& surface) : surface_(surface), store_(window) {}
 
 void Presenter::drawDirectWherePossible() {
     const QString platform = QGuiApplication::platformName();
@@ -31,14 +30,15 @@ void Presenter::stopDrawingDirect() {
     surface_.keepOwnImage();
 }
 
-void Presenter::fit(QSize devicePixels) {
+void Presenter::fit(QSize logical, QSize devicePixels) {
+    size_ = logical;
     if (!direct_) return;
-    if (store_.size() != window_->size()) {
+    if (store_.size() != size_) {
         // The backing store lets go of its memory when it takes a new size: the surface keeps a
         // copy of what it showed until it can draw on the new one.
         surface_.keepOwnImage();
         fence_.wait();
-        store_.resize(window_->size());
+        store_.resize(size_);
     }
     QPaintDevice* device = store_.paintDevice();
     auto* image =
@@ -59,7 +59,7 @@ void Presenter::fit(QSize devicePixels) {
 void Presenter::copyIn(const QRegion& area) {
     // The surface's own image goes into the backing store one rectangle at a time, which Qt
     // copies straight across.
-    if (store_.size() != window_->size()) store_.resize(window_->size());
+    if (store_.size() != size_) store_.resize(size_);
     store_.beginPaint(area);
     if (QPaintDevice* device = store_.paintDevice()) {
         QPainter p(device);
@@ -75,7 +75,7 @@ void Presenter::copyIn(const QRegion& area) {
 }
 
 void Presenter::present(const QRegion& logical) {
-    const QRegion area = logical & QRect(QPoint(), window_->size());
+    const QRegion area = logical & QRect(QPoint(), size_);
     if (!direct_) copyIn(area);
     // Sent without Qt's beginPaint when drawing straight, which would first wait for the X
     // server to finish with the last image; the fence lets the next drawing wait for that

@@ -27,11 +27,12 @@ public:
     void drawDirectWherePossible();
     bool direct() const { return direct_; }
 
-    // Gives the backing store the window's size and, when drawing straight into it, makes its
-    // image of `devicePixels` the surface's; a store whose image is not of that kind ends the
-    // straight drawing. The surface's own image is the caller's to size.
-    void fit(QSize devicePixels);
-    // Sends the part of `logical` (logical pixels) that lies in the window to the screen.
+    // Gives the backing store the size `logical` (the window's, held to the screens by the
+    // caller) and, when drawing straight into it, makes its image of `devicePixels` the surface's;
+    // a store whose image is not of that kind ends the straight drawing. The surface's own image
+    // is the caller's to size.
+    void fit(QSize logical, QSize devicePixels);
+    // Sends the part of `logical` (logical pixels) that lies in the backing store to the screen.
     void present(const QRegion& logical);
 
     // The region that the last present() sent, in logical pixels.
@@ -41,12 +42,14 @@ private:
     void copyIn(const QRegion& area);
     void stopDrawingDirect();
 
-    QWindow* window_;
     QtSurface& surface_;
     QBackingStore store_;
     X11Fence fence_;
     bool direct_ = false;
     const uchar* drawnOn_ = nullptr;  // the store's image that the surface draws on
+    // The size the store is given, in logical pixels. It is never taken from the window itself,
+    // whose size the window system may report far larger than any screen.
+    QSize size_;
     QRegion lastSent_;
 };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace hoshi::x11 {
@@ -23,11 +24,14 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     return a;
 }
 
-// The atoms of a property, or none.
+// The atoms of a property, or none. The error of a window that is gone comes back here, not to
+// Qt's log.
 std::vector<xcb_atom_t> atomsOf(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
                                 xcb_atom_t type) {
+    xcb_generic_error_t* error = nullptr;
     xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 4096), nullptr);
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 4096), &error);
+    std::free(error);
     if (!reply) return {};
     const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
     const int n = reply->format == 32 ? xcb_get_property_value_length(reply) / 4 : 0;
@@ -36,13 +40,18 @@ std::vector<xcb_atom_t> atomsOf(xcb_connection_t* c, xcb_window_t window, xcb_at
     return atoms;
 }
 
-// Whether a window manager runs now and offers the request: the check window that it names on
-// the root must name itself, since one that has ended leaves its properties behind.
-bool windowManagerOffers(xcb_connection_t* c, xcb_window_t root, xcb_atom_t wanted) {
+// Whether a window manager runs now: the check window that it names on the root must name
+// itself, since one that has ended leaves its properties behind.
+bool managerRunsOn(xcb_connection_t* c, xcb_window_t root) {
     const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
-    if (check == XCB_ATOM_NONE || wanted == XCB_ATOM_NONE) return false;
+    if (check == XCB_ATOM_NONE) return false;
     const std::vector<xcb_atom_t> named = atomsOf(c, root, check, XCB_ATOM_WINDOW);
-    if (named.size() != 1 || atomsOf(c, named[0], check, XCB_ATOM_WINDOW) != named) return false;
+    return named.size() == 1 && atomsOf(c, named[0], check, XCB_ATOM_WINDOW) == named;
+}
+
+// Whether a window manager runs now and offers the request.
+bool windowManagerOffers(xcb_connection_t* c, xcb_window_t root, xcb_atom_t wanted) {
+    if (wanted == XCB_ATOM_NONE || !managerRunsOn(c, root)) return false;
     const std::vector<xcb_atom_t> offered =
         atomsOf(c, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
     return std::find(offered.begin(), offered.end(), wanted) != offered.end();
@@ -85,6 +94,11 @@ bool askActivation(xcb_connection_t* c, std::uint32_t window) {
                    reinterpret_cast<const char*>(&message));
     xcb_flush(c);
     return true;
+}
+
+bool windowManagerRuns(xcb_connection_t* c) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    return screen && managerRunsOn(c, screen->root);
 }
 
 std::optional<Size> watchStructure(xcb_connection_t* c, std::uint32_t window) {

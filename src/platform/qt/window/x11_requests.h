@@ -22,6 +22,9 @@ void skipTaskBar(xcb_connection_t* c, std::uint32_t window);
 // un-minimised, on the current desktop, raised and focused. False when no window manager
 // offers that request.
 bool askActivation(xcb_connection_t* c, std::uint32_t window);
+// Whether a window manager of today's kind (one that maximises a window when asked through its
+// states) manages the screen: it names a window of its own on the root window, which names itself.
+bool windowManagerRuns(xcb_connection_t* c);
 
 struct Size {
     int width = 0;
