@@ -485,8 +485,9 @@ case_midnight_calendar() {
 
 case_midnight_info() {
     case_env
-    # Time enough to start, choose the screen and build it up (4 s) before midnight.
-    start_before_midnight 23:59:45
+    # Time enough to start, choose the screen and build it up (4 s) before midnight, also on a
+    # busy machine, where the start and the build-up have taken 15 s.
+    start_before_midnight 23:59:35
     wait_digits || fail "the digital clock was not drawn"
     click_at "$(slot_x 1)" "$MENU_Y"
     # The title row: row 1 of the info grid, one cell below gridTop + cell2.
@@ -497,7 +498,7 @@ case_midnight_info() {
     until_colour_count 8 1000 $AREA_TITLE_TIME "$E2E_FORE" || fail "the time did not appear on the info screen"
     # At midnight the screen is cleared and built up again; the time is drawn again only when the
     # build-up has finished, four seconds later.
-    until_colour_gone 10 $AREA_TITLE_TIME "$E2E_FORE" || fail "the info screen was not rebuilt at midnight"
+    until_colour_gone 30 $AREA_TITLE_TIME "$E2E_FORE" || fail "the info screen was not rebuilt at midnight"
     until_colour_count 8 1000 $AREA_TITLE_TIME "$E2E_FORE" || fail "the time did not come back after the rebuild"
     [ "$(count_colour "$(shot)" $title "$E2E_FORE")" -gt 15000 ] || fail "the title is missing after the rebuild"
     until_area_changes 3 $AREA_TITLE_TIME || fail "the time on the info screen stopped"

@@ -111,6 +111,24 @@ TEST(QtInstanceLock, AStartWaitsBrieflyForACopyThatIsEnding) {
     EXPECT_FALSE(late.acquire());
 }
 
+TEST(QtInstanceLock, AStartJustAfterTheKillWaitsForTheNoteOfTheEnd) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The kill has come, but the copy has not noted it yet when the next one looks at the lock:
+    // it notes it a moment later and lets go after storing its settings.
+    auto ending = std::make_unique<QtInstanceLock>(dir.path());
+    ASSERT_TRUE(ending->acquire());
+    std::thread closing([&ending] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ending->noteEnding();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ending.reset();
+    });
+    QtInstanceLock next(dir.path());
+    EXPECT_TRUE(next.acquire());
+    closing.join();
+}
+
 TEST(QtInstanceLock, SaysOnceThatItRunsWithoutALock) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -172,6 +172,18 @@ bool lockWhenFree(int fd, int waitMs) {
     return false;
 }
 
+// A copy that was told to end a moment ago may not have said so in its lock yet: a start in that
+// moment looks again for a little while, and waits for the copy once it says it is ending.
+bool lockWhenEndingOrFree(int fd, int graceMs, int endingWaitMs) {
+    constexpr int kStepMs = 10;
+    for (int waited = 0;; waited += kStepMs) {
+        if (endingNoted(fd)) return lockWhenFree(fd, endingWaitMs);
+        if (waited >= graceMs) return false;
+        ::usleep(kStepMs * 1000);
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    }
+}
+
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -330,9 +342,9 @@ bool QtInstanceLock::takeLock() {
         }
         bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         const int error = locked ? 0 : errno;
-        if (!locked && error == EWOULDBLOCK && !waited && endingNoted(fd)) {
+        if (!locked && error == EWOULDBLOCK && !waited) {
             waited = true;
-            locked = lockWhenFree(fd, kEndingWaitMs);
+            locked = lockWhenEndingOrFree(fd, kEndingGraceMs, kEndingWaitMs);
         }
         if (!locked) {
             const long holder = holderOf(fd);

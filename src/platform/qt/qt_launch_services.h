@@ -28,14 +28,16 @@ public:
 
     // True when this copy may run: it holds the lock now, or no private folder could be found
     // for one (said on stderr, once however often it is asked). False, with one line on
-    // stderr, while another copy holds it; a copy that has noted that it is ending is waited
-    // for a little first.
+    // stderr, while another copy holds it; a copy that has noted that it is ending, or notes it
+    // within kEndingGraceMs, is waited for a little first.
     bool acquire() override;
     // Notes in the lock that this copy is ending, so that a copy started meanwhile waits for
     // the lock instead of giving up.
     void noteEnding();
-    // How long a start waits for a copy that is ending.
+    // How long a start waits for a copy that is ending, and how long it looks for that note
+    // first: a copy told to end a moment ago may not have written it yet.
     static constexpr int kEndingWaitMs = 2000;
+    static constexpr int kEndingGraceMs = 200;
     // The lock file's path; empty when there is no private folder for it.
     QString fileName() const { return QString::fromStdString(path_); }
 
