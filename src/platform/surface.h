@@ -65,6 +65,17 @@ public:
     // Whether the current font has a glyph for every character of the text.
     virtual bool hasGlyphs(const std::string& utf8) = 0;
 
+    // Layers, for what shows over the screen for a while, such as a chrome item. The drawings
+    // between beginLayer(id) and endLayer() form layer `id`, over the screen and over the layers
+    // drawn before; a layer begun again replaces the one of the same id. takeLayer(id) takes it
+    // away: what it covered shows again as it was, and the answer is true. It is false when
+    // nothing of the layer is kept: it was never drawn, or a drawing outside every layer has
+    // touched it since (that drawing takes the layer away first, so that it lands on what lies
+    // beneath), or the surface was cleared or resized.
+    virtual void beginLayer(int id) = 0;
+    virtual void endLayer() = 0;
+    virtual bool takeLayer(int id) = 0;
+
 protected:
     DrawState state_;
 };

@@ -5,6 +5,7 @@
 #include <QPen>
 #include <QString>
 
+#include "platform/qt/draw/layers.h"
 #include "platform/qt/draw/surface.h"
 #include "platform/qt/draw/symbols.h"
 
@@ -24,6 +25,8 @@ QRegion PlainSurface::takeDirtyRegion() {
 }
 
 void PlainSurface::clear() {
+    layers_.clear();
+    open_ = false;
     image_.fill(toQColor(state_.back));
     setPen(0, 0);
     dirty_ = image_.rect();
@@ -34,6 +37,9 @@ void PlainSurface::print(const std::string& utf8) {
     const int x = units_.toDevice(state_.penX);
     const int y = units_.toDevice(state_.penY);
     const int pixels = units_.fontPixels(state_.fontSize);
+    const Face& f = fonts_.face(state_.fontName, pixels, state_.fontBold);
+    before(state_.fontName == kSymbolFont ? symbolsReach(utf8, QPoint(x, y), pixels)
+                                          : printReach(f, utf8, QPoint(x, y)));
     QPainter p(&image_);
     if (state_.fontName == kSymbolFont) {
         for (std::size_t i = 0; i < utf8.size(); ++i)
@@ -41,21 +47,18 @@ void PlainSurface::print(const std::string& utf8) {
                                  toQColor(state_.fore));
         return;
     }
-    const Face& f = fonts_.face(state_.fontName, pixels, state_.fontBold);
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     p.setFont(f.font);
     p.setPen(toQColor(state_.fore));
-    const int baseline = y + f.metrics.ascent();
-    p.drawText(QPoint(x, baseline), text);
-    const QRect advance(x, y, f.metrics.horizontalAdvance(text), f.metrics.height());
-    dirty_ +=
-        (advance | f.metrics.boundingRect(text).translated(x, baseline)).adjusted(-2, -2, 2, 2);
+    p.drawText(QPoint(x, y + f.metrics.ascent()), text);
+    dirty_ += printReach(f, utf8, QPoint(x, y));
 }
 
 void PlainSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
     const QPoint a(units_.toDevice(x1), units_.toDevice(y1));
     const QPoint b(units_.toDevice(x2), units_.toDevice(y2));
     const int w = units_.pen(state_.penWidth);
+    before(Change{lineBox(a, b, w), QLine(a, b), penReach(w)});
     QPainter p(&image_);
     QPen pen(toQColor(colour));
     pen.setWidth(w);
@@ -72,6 +75,7 @@ void PlainSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
 void PlainSurface::box(int x, int y, int width, int height, Colour outline) {
     const QRect r = units_.rect(x, y, width, height);
     const int w = units_.pen(state_.penWidth);
+    before(boxReach(r, w));
     QPainter p(&image_);
     p.fillRect(r, toQColor(state_.fill));
     QPen pen(toQColor(outline));
@@ -88,6 +92,7 @@ void PlainSurface::box(int x, int y, int width, int height, Colour outline) {
 
 void PlainSurface::filledBox(int x, int y, int width, int height, Colour colour) {
     const QRect r = units_.rect(x, y, width, height);
+    before(r);
     QPainter p(&image_);
     p.fillRect(r, toQColor(colour));
     dirty_ += r;
@@ -95,6 +100,7 @@ void PlainSurface::filledBox(int x, int y, int width, int height, Colour colour)
 
 void PlainSurface::setPixel(int x, int y, Colour colour) {
     const int px = units_.toDevice(x), py = units_.toDevice(y);
+    before(QRect(px, py, 1, 1));
     if (!image_.valid(px, py)) return;
     image_.setPixel(px, py, toQColor(colour).rgb());
     dirty_ += QRect(px, py, 1, 1);
@@ -113,6 +119,75 @@ bool PlainSurface::hasGlyphs(const std::string& utf8) {
     for (const char32_t c : QString::fromStdString(utf8).toUcs4())
         if (!f.metrics.inFontUcs4(c)) return false;
     return true;
+}
+
+void PlainSurface::beginLayer(int id) {
+    endLayer();
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        if (layers_[i].id != id) continue;
+        take(i);
+        break;
+    }
+    open_ = true;
+    openId_ = id;
+    openStart_ = image_.copy();
+    openReach_ = QRegion();
+}
+
+void PlainSurface::endLayer() {
+    if (!open_) return;
+    open_ = false;
+    QRect box;
+    for (const QRect& r : openReach_)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (image_.pixel(x, y) != openStart_.pixel(x, y)) box |= QRect(x, y, 1, 1);
+    if (box.isEmpty()) return;
+    QImage beneath = image_.copy(box);
+    {
+        QPainter p(&beneath);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.setClipRegion(openReach_.translated(-box.topLeft()));
+        p.drawImage(QPoint(0, 0), openStart_, box);
+    }
+    layers_.push_back({openId_, box, std::move(beneath)});
+}
+
+bool PlainSurface::takeLayer(int id) {
+    endLayer();
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        if (layers_[i].id != id) continue;
+        take(i);
+        return true;
+    }
+    return false;
+}
+
+void PlainSurface::before(const Change& drawing) {
+    if (open_) {
+        openReach_ += drawing.box & image_.rect();
+        return;
+    }
+    for (std::size_t i = 0; i < layers_.size();) {
+        if (drawing.touches(layers_[i].box)) {
+            take(i);
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+}
+
+void PlainSurface::take(std::size_t index) {
+    for (std::size_t j = layers_.size(); j-- > index + 1;)
+        if (layers_[j].box.intersects(layers_[index].box)) take(j);
+    const Layer& l = layers_[index];
+    QPainter p(&image_);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(l.box.topLeft(), l.beneath);
+    dirty_ += l.box;
+    p.end();
+    layers_.erase(layers_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 }  // namespace hoshi::test

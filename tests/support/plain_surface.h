@@ -6,8 +6,10 @@
 #include <QRegion>
 #include <QSize>
 #include <string>
+#include <vector>
 
 #include "platform/qt/draw/fonts.h"
+#include "platform/qt/draw/segment.h"
 #include "platform/qt/draw/units.h"
 #include "platform/surface.h"
 
@@ -29,12 +31,35 @@ public:
     void setPixel(int x, int y, Colour colour) override;
     Colour pixel(int x, int y) override;
     bool hasGlyphs(const std::string& utf8) override;
+    // A layer keeps a copy of the whole image as it was when it began, and at its end the box of
+    // the pixels that it changed: beneath them, inside what its drawings could reach, the copy;
+    // elsewhere in the box, what the image holds then.
+    void beginLayer(int id) override;
+    void endLayer() override;
+    bool takeLayer(int id) override;
 
 private:
+    struct Layer {
+        int id;
+        QRect box;
+        QImage beneath;  // of the box
+    };
+    // Before every drawing: the layers that it touches are taken, or the open one notes where it
+    // draws.
+    void before(const Change& drawing);
+    void before(const QRect& reach) { before(Change{reach, QLine(), -1}); }
+    // Takes layer `index` once every later layer that lies on it is taken.
+    void take(std::size_t index);
+
     QImage image_;
     Units units_;
     FontTable fonts_;
     QRegion dirty_;
+    std::vector<Layer> layers_;
+    bool open_ = false;
+    int openId_ = 0;
+    QImage openStart_;  // the image when the open layer began
+    QRegion openReach_;
 };
 
 }  // namespace hoshi::test

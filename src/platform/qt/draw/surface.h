@@ -19,9 +19,13 @@
 //              what was drawn over them since (pairs).
 //   settle     carrying out what is held, before any other drawing and before a look at the
 //              pixels.
+//   layer      the drawings of one chrome item and the pixels they covered, kept to be written
+//              back when the item goes (layers).
 //
 // The order in which the pieces run, for every call of the Surface interface:
-//   1. units turn twips and points into device pixels and pens;
+//   1. units turn twips and points into device pixels and pens; while layers are kept, a drawing
+//      inside one first keeps the pixels it can cover, and one outside them first takes away
+//      every layer it can touch, with what is held settled before either;
 //   2. a print of a large kept text joins the queue, and so does a fill while prints wait;
 //      anything else draws the queue first, each print leaving out what the fills after it hide;
 //   3. what is held is settled, unless this call is what it waits for: the next print of the
@@ -46,6 +50,7 @@
 
 #include "platform/qt/draw/fonts.h"
 #include "platform/qt/draw/ink_cache.h"
+#include "platform/qt/draw/layers.h"
 #include "platform/qt/draw/line_ink.h"
 #include "platform/qt/draw/pairs.h"
 #include "platform/qt/draw/print_queue.h"
@@ -119,6 +124,9 @@ public:
     void setPixel(int x, int y, Colour colour) override;
     Colour pixel(int x, int y) override;
     bool hasGlyphs(const std::string& utf8) override;
+    void beginLayer(int id) override;
+    void endLayer() override;
+    bool takeLayer(int id) override;
 
 private:
     // Surface: the image, what changed, and the calls that every drawing makes.
@@ -140,6 +148,14 @@ private:
         settle();
         pairs_.end();
     }
+
+    // Layers (surface_layers.cpp).
+    // Before a drawing that changes at most what `drawing` says, while layers are kept: inside
+    // the open one, keeps what lies beneath; outside, takes every layer it can touch.
+    void layersBefore(const Change& drawing);
+    void layersBefore(const QRect& reach) { layersBefore(Change{reach, QLine(), -1}); }
+    // Writes back layer `id` and those on it, with nothing held.
+    void takeNow(int id);
 
     // Fills and pairs (surface_fills.cpp).
     // Fills `r`, or holds the fill back while prints wait in the queue or when a pair has it.
@@ -191,6 +207,7 @@ private:
     QImage image_;
     Units units_;
     QRegion dirty_;
+    Layers layers_;
     FontTable fonts_;
     InkCache ink_;
     StandingSet standing_;

@@ -15,6 +15,11 @@ void QtSurface::print(const std::string& utf8) {
     const int x = toDevice(state_.penX);
     const int y = toDevice(state_.penY);
     const int pixels = fontPixels(state_.fontSize);
+    if (!layers_.empty())
+        layersBefore(state_.fontName == kSymbolFont
+                         ? symbolsReach(utf8, QPoint(x, y), pixels)
+                         : printReach(fonts_.face(state_.fontName, pixels, state_.fontBold), utf8,
+                                      QPoint(x, y)));
     if (state_.fontName == kSymbolFont) {
         otherDrawing();
         writing();
@@ -115,9 +120,7 @@ std::optional<QRect> QtSurface::printAt(Face& f, const std::string& utf8, QPoint
     p.setPen(QColor::fromRgb(colour));
     const int baseline = y + f.metrics.ascent();
     p.drawText(QPoint(x, baseline), text);
-    const QRect advance(x, y, f.metrics.horizontalAdvance(text), f.metrics.height());
-    markDirty(
-        (advance | f.metrics.boundingRect(text).translated(x, baseline)).adjusted(-2, -2, 2, 2));
+    markDirty(printReach(f, utf8, at));
     return std::nullopt;
 }
 
