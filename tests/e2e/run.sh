@@ -40,6 +40,8 @@ source "$E2E_DIR/cases_present.sh"
 source "$E2E_DIR/cases_chrome.sh"
 # shellcheck source=tests/e2e/cases_cli.sh
 source "$E2E_DIR/cases_cli.sh"
+# shellcheck source=tests/e2e/cases_layer.sh
+source "$E2E_DIR/cases_layer.sh"
 
 # The program must reach the X server started here, not an offscreen or other platform.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
