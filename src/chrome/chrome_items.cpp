@@ -22,8 +22,7 @@ struct ChromeGlyph {
 void Chrome::drawChromeItem(bool show, ItemLook look, int code) {
     if (!show) {
         // What the item covered shows again: the screen's own pixels, never the background
-        // colour printed over them. Where the screen has drawn over the item since, it is gone
-        // already and nothing is drawn.
+        // colour printed over them. Once the window was cleared, nothing is left to take.
         ctx_.surface.takeLayer(code);
         return;
     }
@@ -84,7 +83,7 @@ void Chrome::drawChromeItem(bool show, ItemLook look, int code) {
             label("設定", 6);
             break;
         default:
-            break;
+            break;  // no such item: nothing is drawn
     }
     if (*g.text != '\0') {
         // The swatch's colour is found before the layer begins: finding the desktop's colour

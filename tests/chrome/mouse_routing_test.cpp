@@ -149,7 +149,7 @@ TEST(MouseHover, LeavingTheWindowInOneJumpPutsTheRaisedItemBack) {
     EXPECT_TRUE(rig.desk.chrome().hoverDrawn());
 }
 
-TEST(MouseHover, AnItemTheScreenWasDrawnOverIsNotErasedAndComesBackWhole) {
+TEST(MouseHover, AnItemClearedWithTheScreenIsNotErasedAndComesBackWhole) {
     for (const bool backOnIt : {false, true}) {
         SCOPED_TRACE(backOnIt ? "moved on the item again first" : "moved off at once");
         Rig rig;

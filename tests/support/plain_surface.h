@@ -31,25 +31,33 @@ public:
     void setPixel(int x, int y, Colour colour) override;
     Colour pixel(int x, int y) override;
     bool hasGlyphs(const std::string& utf8) override;
-    // A layer keeps a copy of the whole image as it was when it began, and at its end the box of
-    // the pixels that it changed: beneath them, inside what its drawings could reach, the copy;
-    // elsewhere in the box, what the image holds then.
+    // A layer keeps a copy of the whole image as it was when it began, its prints, and at its
+    // end the box of the pixels that it changed: beneath them, inside what its prints could
+    // reach, the copy; elsewhere in the box, what the image holds then.
     void beginLayer(int id) override;
     void endLayer() override;
     bool takeLayer(int id) override;
 
 private:
+    struct Print {
+        DrawState state;
+        std::string text;
+    };
     struct Layer {
         int id;
         QRect box;
         QImage beneath;  // of the box
+        std::vector<Print> prints;
+        int order;  // of drawing
     };
-    // Before every drawing: the layers that it touches are taken, or the open one notes where it
-    // draws.
-    void before(const Change& drawing);
-    void before(const QRect& reach) { before(Change{reach, QLine(), -1}); }
-    // Takes layer `index` once every later layer that lies on it is taken.
-    void take(std::size_t index);
+    // Before every drawing of the screen: the layers that it touches are taken, and returned to
+    // be printed again over it.
+    std::vector<Layer> before(const Change& drawing);
+    std::vector<Layer> before(const QRect& reach) { return before(Change{reach, QLine(), -1}); }
+    // Takes layer `index` once every later layer that lies on it is taken; all of them go to
+    // `taken`, bottom first.
+    void take(std::size_t index, std::vector<Layer>& taken);
+    void printAgain(std::vector<Layer> layers);
 
     QImage image_;
     Units units_;
@@ -60,6 +68,8 @@ private:
     int openId_ = 0;
     QImage openStart_;  // the image when the open layer began
     QRegion openReach_;
+    std::vector<Print> openPrints_;
+    int nextOrder_ = 0;
 };
 
 }  // namespace hoshi::test

@@ -51,8 +51,7 @@ public:
     void setPixel(int x, int y, Colour colour) override;
     Colour pixel(int x, int y) override;
     bool hasGlyphs(const std::string& utf8) override;
-    // Layers are kept by id alone: begun and not taken or cleared since. Nothing here knows
-    // where they lie, so no drawing takes one.
+    // Layers are kept by id alone: begun and not taken or cleared since.
     void beginLayer(int id) override;
     void endLayer() override;
     bool takeLayer(int id) override;

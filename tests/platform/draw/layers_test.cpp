@@ -1,11 +1,13 @@
-// Layers on the image surface and on the plain one: an item shown over a screen and taken away
-// leaves the pixels of the same screen drawn without it, whatever was held back around it and
-// whatever the screen drew in between, and every pixel changed is shown.
+// Layers on the image surface and on the plain one: an item shown over a screen stays over what
+// the screen draws after it, and taken away it leaves the pixels of the same screen drawn without
+// it, whatever was held back around it and whatever the screen drew in between; every pixel
+// changed is shown.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QRegion>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,7 +63,8 @@ void item(Surface& s, int id, int x, int y) {
 }
 
 // One step of a row: the screen's drawing, done alike on both runs, or the item's, done only on
-// the run that shows it. A take says what it must answer.
+// the run that shows it. A take says what it must answer; the screen's drawing, whether the
+// items shown still lie over it.
 struct Step {
     enum Kind { kScreen, kShow, kTake } kind;
     std::function<void(Surface&)> draw;
@@ -71,6 +74,9 @@ struct Step {
 
 Step drawn(std::function<void(Surface&)> draw) {
     return {Step::kScreen, std::move(draw)};
+}
+Step drawnAway(std::function<void(Surface&)> draw) {
+    return {Step::kScreen, std::move(draw), 0, false};
 }
 Step shown(int id, int x, int y) {
     return {Step::kShow, [=](Surface& s) { item(s, id, x, y); }, id};
@@ -94,15 +100,15 @@ const std::vector<Row>& rows() {
         {"shown while the screen's large print waits in the queue",
          {drawn(screen), drawn([](Surface& s) { print(s, 1800, 1500, "34", 75, kRed); }),
           shown(1, 1800, 1800), taken(1, true)}},
-        {"shown while a fill held back as a pair waits for its prints, which come again over it",
+        {"shown while a fill held back as a pair waits for its prints, which come again beneath it",
          {drawn(screen), drawn([](Surface& s) {
               s.filledBox(1200, 1200, 3000, 2400, kBack);
               print(s, 1500, 1500, "12", 75, kInk);
               s.filledBox(1200, 1200, 3000, 2400, kBack);
           }),
           shown(1, 1800, 1800), drawn([](Surface& s) { print(s, 1500, 1500, "12", 75, kInk); }),
-          taken(1, false)}},
-        {"shown over a wide line whose erase is held, and the line drawn again through it",
+          taken(1, true)}},
+        {"shown over a wide line whose erase is held, and the line drawn again beneath it",
          {drawn(screen), drawn([](Surface& s) {
               s.setPenWidth(3);
               s.line(300, 4200, 5700, 2400, kBack);
@@ -113,36 +119,37 @@ const std::vector<Row>& rows() {
               s.line(300, 4200, 5700, 2400, 0x00FF00);
               s.setPenWidth(1);
           }),
-          taken(3, false)}},
+          taken(3, true)}},
         {"the screen draws elsewhere between show and take",
          {drawn(screen), shown(1, 1800, 1800),
           drawn([](Surface& s) { print(s, 4200, 3600, "59", 24, kInk); }), taken(1, true)}},
-        {"the screen fills a box over the item: it is gone, and the take finds nothing",
+        {"the screen fills a box where the item lies: the box goes beneath it",
          {drawn(screen), shown(1, 1800, 1800),
-          drawn([](Surface& s) { s.filledBox(2400, 2400, 900, 900, kBack); }), taken(1, false)}},
-        {"the screen prints a large text over the item, held in the queue",
+          drawn([](Surface& s) { s.filledBox(2400, 2400, 900, 900, kBack); }), taken(1, true)}},
+        {"the screen prints a large text where the item lies, held in the queue",
          {drawn(screen), shown(2, 1500, 1800), drawn([](Surface& s) {
               print(s, 1500, 1500, "12", 75, kRed);
               s.filledBox(1500, 2700, 1500, 300, kBack);
           }),
-          taken(2, false)}},
-        {"the screen sets a pixel and draws a thin line through the item",
+          taken(2, true)}},
+        {"the screen sets a pixel and draws a thin line where the items lie",
          {drawn(screen), shown(3, 3000, 600),
           drawn([](Surface& s) { s.setPixel(3500, 1100, kRed); }), shown(2, 600, 2700),
-          drawn([](Surface& s) { s.line(0, 3000, 6000, 3000, kRed); }), taken(3, false),
-          taken(2, false)}},
+          drawn([](Surface& s) { s.line(0, 3000, 6000, 3000, kRed); }), taken(3, true),
+          taken(2, true)}},
         {"a line whose box meets the item but whose path passes clear of it",
          {drawn(screen), shown(2, 600, 600),
           drawn([](Surface& s) { s.line(0, 4350, 5850, 300, kRed); }), taken(2, true)}},
         {"shown raised, drawn again in its place, and taken once",
          {drawn(screen), shown(2, 1500, 1800), shown(2, 1590, 1890), taken(2, true),
           taken(2, false)}},
-        {"a later item over the first goes with it, the one beside stays",
+        {"a later item over the first stays over the screen when the first is taken",
          {drawn(screen), shown(1, 1800, 1800), shown(3, 2400, 2100), shown(2, 4500, 300),
-          taken(1, true), taken(3, false), taken(2, true)}},
+          taken(1, true), drawn([](Surface& s) { s.filledBox(2700, 2400, 600, 600, kBack); }),
+          taken(3, true), taken(2, true)}},
         {"the screen cleared while the item shows",
-         {drawn(screen), shown(1, 1800, 1800), drawn([](Surface& s) { s.clear(); }), drawn(screen),
-          taken(1, false)}},
+         {drawn(screen), shown(1, 1800, 1800), drawnAway([](Surface& s) { s.clear(); }),
+          drawn(screen), taken(1, false)}},
     };
     return table;
 }
@@ -186,21 +193,30 @@ void runRows() {
         start(with.s);
         start(without.s);
         with.s.takeDirtyRegion();
+        std::set<int> showing;
         for (std::size_t i = 0; i < row.steps.size(); ++i) {
             SCOPED_TRACE(::testing::Message() << "step " << i);
             const Step& step = row.steps[i];
             if (step.kind == Step::kScreen) {
-                // Whatever the screen's drawing holds back stays held for the step after.
+                // Whatever the screen's drawing holds back stays held for the step after, but
+                // for a look at the pixels.
                 step.draw(with.s);
                 step.draw(without.s);
+                if (!step.kept) showing.clear();
+                if (!showing.empty()) {
+                    EXPECT_FALSE(with.settled() == without.settled())
+                        << "the screen's drawing went over the items";
+                }
                 continue;
             }
             const QImage before = with.raw().copy();
             if (step.kind == Step::kShow) {
                 step.draw(with.s);
+                showing.insert(step.layer);
                 EXPECT_FALSE(with.settled() == without.settled()) << "the item drew nothing";
             } else {
                 EXPECT_EQ(with.s.takeLayer(step.layer), step.kept);
+                showing.erase(step.layer);
             }
             EXPECT_EQ(changedOutside(before, with.settled(), with.s.takeDirtyRegion()), 0)
                 << "changes not shown";
@@ -210,12 +226,12 @@ void runRows() {
     }
 }
 
-TEST(Layers, AnItemTakenAwayLeavesTheScreenAsIfItHadNeverShownOnTheImageSurface) {
+TEST(Layers, AnItemStaysOverTheScreenAndTakenAwayLeavesItAsIfNeverShownOnTheImageSurface) {
     qtApp();
     runRows<ImageSide>();
 }
 
-TEST(Layers, AnItemTakenAwayLeavesTheScreenAsIfItHadNeverShownOnThePlainSurface) {
+TEST(Layers, AnItemStaysOverTheScreenAndTakenAwayLeavesItAsIfNeverShownOnThePlainSurface) {
     qtApp();
     runRows<PlainSide>();
 }

@@ -1,4 +1,4 @@
-// Layers kept as a box of pixels each, written back row by row only where they differ.
+// Layers saved as a box of pixels each, written back row by row only where they differ.
 #include "platform/qt/draw/layers.h"
 
 #include <QString>
@@ -24,19 +24,19 @@ void copyArea(QImage& to, QPoint toAt, const QImage& from, QPoint fromAt, const 
     }
 }
 
-// Writes `pixels`, kept from `box` of `image`, back where they differ; the box of what changed.
+// Writes `pixels`, saved from `box` of `image`, back where they differ; the box of what changed.
 QRect writeBack(QImage& image, const QRect& box, const QImage& pixels) {
     const QRect area = box & image.rect();
     PixelBounds changed;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* kept = reinterpret_cast<const QRgb*>(pixels.constScanLine(y - box.top())) +
-                           (area.left() - box.left());
+        const auto* saved = reinterpret_cast<const QRgb*>(pixels.constScanLine(y - box.top())) +
+                            (area.left() - box.left());
         auto* now = reinterpret_cast<QRgb*>(image.scanLine(y)) + area.left();
         int a = 0, b = area.width() - 1;
-        while (a <= b && kept[a] == now[a]) ++a;
+        while (a <= b && saved[a] == now[a]) ++a;
         if (a > b) continue;
-        while (kept[b] == now[b]) --b;
-        std::memcpy(now + a, kept + a, static_cast<std::size_t>(b - a + 1) * 4);
+        while (saved[b] == now[b]) --b;
+        std::memcpy(now + a, saved + a, static_cast<std::size_t>(b - a + 1) * 4);
         changed.add(area.left() + a, area.left() + b, y);
     }
     return changed.rect();
@@ -72,15 +72,18 @@ bool Layers::has(int id) const {
 void Layers::begin(int id) {
     open_ = true;
     openId_ = id;
-    openKept_ = QRegion();
+    openSaved_ = QRegion();
     openPieces_.clear();
+    openPrints_.clear();
 }
 
-void Layers::keep(const QImage& image, const QRect& reach) {
+void Layers::save(const QImage& image, const QRect& reach, const DrawState& state,
+                  const std::string& text) {
     if (!open_) return;
-    const QRegion fresh = QRegion(reach & image.rect()) - openKept_;
+    openPrints_.push_back({state, text});
+    const QRegion fresh = QRegion(reach & image.rect()) - openSaved_;
     for (const QRect& r : fresh) openPieces_.push_back({r, image.copy(r)});
-    openKept_ += fresh;
+    openSaved_ += fresh;
 }
 
 void Layers::end(const QImage& image) {
@@ -91,49 +94,70 @@ void Layers::end(const QImage& image) {
     if (!box.isEmpty()) {
         // Inside the box but outside every piece, the layer drew nothing: the image holds what
         // lies beneath there.
-        Layer layer{openId_, box, image.copy(box)};
+        Layer layer{openId_, box, image.copy(box), std::move(openPrints_)};
         for (const Piece& p : openPieces_)
             if (const QRect part = p.area & box; !part.isEmpty())
                 copyArea(layer.pixels, box.topLeft(), p.pixels, p.area.topLeft(), part);
         layers_.push_back(std::move(layer));
     }
     openPieces_.clear();
-    openKept_ = QRegion();
+    openSaved_ = QRegion();
+    openPrints_.clear();
 }
 
-int Layers::touchedBy(const Change& drawing) const {
-    for (const Layer& l : layers_)
-        if (drawing.touches(l.box)) return l.id;
-    return -1;
+bool Layers::touchedBy(const Change& drawing) const {
+    return std::any_of(layers_.begin(), layers_.end(),
+                       [&](const Layer& l) { return drawing.touches(l.box); });
 }
 
-std::vector<QRect> Layers::take(int id, QImage& image) {
+std::vector<Layers::Taken> Layers::take(int id, QImage& image, std::vector<QRect>& written) {
     const auto found =
         std::find_if(layers_.begin(), layers_.end(), [id](const Layer& l) { return l.id == id; });
     if (found == layers_.end()) return {};
-    // The later layers that lie on any of those taken, the taken one first.
-    std::vector<std::size_t> taken{static_cast<std::size_t>(found - layers_.begin())};
-    QRegion covered(found->box);
-    for (std::size_t j = taken.front() + 1; j < layers_.size(); ++j) {
-        if (!covered.intersects(layers_[j].box)) continue;
+    std::vector<Taken> taken =
+        takeFrom({static_cast<std::size_t>(found - layers_.begin())}, image, written);
+    taken.erase(taken.begin());
+    return taken;
+}
+
+std::vector<Layers::Taken> Layers::takeTouched(const Change& drawing, QImage& image,
+                                               std::vector<QRect>& written) {
+    std::vector<std::size_t> seeds;
+    for (std::size_t i = 0; i < layers_.size(); ++i)
+        if (drawing.touches(layers_[i].box)) seeds.push_back(i);
+    return seeds.empty() ? std::vector<Taken>() : takeFrom(std::move(seeds), image, written);
+}
+
+std::vector<Layers::Taken> Layers::takeFrom(std::vector<std::size_t> seeds, QImage& image,
+                                            std::vector<QRect>& written) {
+    // The seeds, and the later layers that lie on any of those taken, bottom first.
+    std::vector<std::size_t> taken;
+    QRegion covered;
+    std::size_t next = 0;
+    for (std::size_t j = seeds.front(); j < layers_.size(); ++j) {
+        const bool seed = next < seeds.size() && seeds[next] == j;
+        if (seed) ++next;
+        if (!seed && !covered.intersects(layers_[j].box)) continue;
         taken.push_back(j);
         covered += layers_[j].box;
     }
-    std::vector<QRect> written;
-    // The top one first: what each kept beneath it holds the ink of those below.
-    for (auto k = taken.rbegin(); k != taken.rend(); ++k) {
-        const Layer& l = layers_[*k];
+    // The top one first: what each saved beneath it holds the ink of those below.
+    std::vector<Taken> out(taken.size());
+    for (std::size_t k = taken.size(); k-- > 0;) {
+        Layer& l = layers_[taken[k]];
         if (const QRect w = writeBack(image, l.box, l.pixels); !w.isEmpty()) written.push_back(w);
-        layers_.erase(layers_.begin() + static_cast<std::ptrdiff_t>(*k));
+        out[k] = Taken{l.id, std::move(l.prints)};
+        layers_.erase(layers_.begin() + static_cast<std::ptrdiff_t>(taken[k]));
     }
-    return written;
+    return out;
 }
 
 void Layers::clear() {
     layers_.clear();
     open_ = false;
-    openKept_ = QRegion();
+    openSaved_ = QRegion();
     openPieces_.clear();
+    openPrints_.clear();
 }
 
 }  // namespace hoshi

@@ -1,12 +1,14 @@
-// Layers: what the drawings of one chrome item covered, kept while the item shows, so that taking
-// the item away shows the screen's own pixels again instead of a hole in the background colour.
+// Layers: the prints of one item over the screen, such as a chrome item, and what they covered,
+// saved while the item shows, so that taking the item away shows the screen's own pixels again
+// instead of a hole in the background colour.
 //
-// A layer keeps, before each of its drawings, the pixels beneath the part of that drawing's reach
-// that it has not kept yet. When it ends, only the box around the pixels it changed stays kept:
+// A layer saves, before each of its prints, the pixels beneath the part of that print's reach
+// that it has not saved yet. When it ends, only the box around the pixels it changed stays saved:
 // outside it the layer left the screen as it was. Layers lie on top of each other in the order
-// drawn, so taking one takes first every later one that covers part of its box. A drawing of the
-// screen whose reach meets a kept box takes that layer first, and so lands on the screen's own
-// pixels; the item is then gone, as it would be under the screen's drawing.
+// drawn. Taking one takes first every later one that lies on any taken, the top first, and those
+// are printed again afterwards. A drawing of the screen goes beneath the layers: those whose box
+// it can touch are taken, the screen's drawing lands on the screen's own pixels, and the layers
+// are printed again over it, so that the item stays whole and what lies beneath is saved anew.
 #pragma once
 
 #include <QImage>
@@ -18,6 +20,7 @@
 
 #include "platform/qt/draw/fonts.h"
 #include "platform/qt/draw/segment.h"
+#include "platform/surface.h"
 
 namespace hoshi {
 
@@ -33,27 +36,42 @@ QRect boxReach(const QRect& r, int penWidth);
 
 class Layers {
 public:
-    // No layer kept and none open: the drawings of the screen need not look at any.
+    // A print of a layer, with the state it was printed in.
+    struct Print {
+        DrawState state;
+        std::string text;
+    };
+    // A layer taken to be printed again: its id and prints.
+    struct Taken {
+        int id;
+        std::vector<Print> prints;
+    };
+
+    // No layer saved and none open: the drawings of the screen need not look at any.
     bool empty() const { return layers_.empty() && !open_; }
     bool isOpen() const { return open_; }
     bool has(int id) const;
 
     // Opens layer `id` over all the others; an earlier layer of that id has been taken.
     void begin(int id);
-    // Before a drawing of the open layer that can write inside `reach`: the pixels of `image`
-    // there that the layer has not kept yet.
-    void keep(const QImage& image, const QRect& reach);
-    // Closes the open layer once its drawings are on `image`. A layer that changed no pixel
-    // keeps nothing.
+    // Before a print of the open layer that can write inside `reach`, in `state`: the pixels of
+    // `image` there that the layer has not saved yet.
+    void save(const QImage& image, const QRect& reach, const DrawState& state,
+              const std::string& text);
+    // Closes the open layer once its prints are on `image`. A layer that changed no pixel saves
+    // nothing.
     void end(const QImage& image);
 
-    // A layer whose kept box a drawing can touch that changes at most what `drawing` says; -1
-    // for none.
-    int touchedBy(const Change& drawing) const;
-    // Takes layer `id`, and before it every later layer that covers part of what is taken:
-    // writes back what they kept where `image` differs. Returns the boxes of the pixels written.
-    std::vector<QRect> take(int id, QImage& image);
-    // Forgets every layer, open or kept, without writing anything.
+    // Whether `drawing` can touch the box of a layer.
+    bool touchedBy(const Change& drawing) const;
+    // Takes layer `id`, or every layer whose box `drawing` can touch, and every later layer that
+    // lies on one taken: writes back what they saved where `image` differs, the top one first,
+    // and adds the boxes of the pixels written to `written`. Returns the layers taken, bottom
+    // first, but for `id` itself.
+    std::vector<Taken> take(int id, QImage& image, std::vector<QRect>& written);
+    std::vector<Taken> takeTouched(const Change& drawing, QImage& image,
+                                   std::vector<QRect>& written);
+    // Forgets every layer, open or saved, without writing anything.
     void clear();
 
 private:
@@ -61,18 +79,23 @@ private:
         int id;
         QRect box;      // device pixels
         QImage pixels;  // beneath `box`, as it was before the layer drew
+        std::vector<Print> prints;
     };
-    // While a layer is open: the pieces it kept so far, and all of them as one region.
+    // While a layer is open: the pieces it saved so far, and all of them as one region.
     struct Piece {
         QRect area;
         QImage pixels;
     };
+    // Takes the layers at `seeds` (ascending) and those that lie on them.
+    std::vector<Taken> takeFrom(std::vector<std::size_t> seeds, QImage& image,
+                                std::vector<QRect>& written);
 
     std::vector<Layer> layers_;  // bottom first
     bool open_ = false;
     int openId_ = 0;
-    QRegion openKept_;
+    QRegion openSaved_;
     std::vector<Piece> openPieces_;
+    std::vector<Print> openPrints_;
 };
 
 }  // namespace hoshi

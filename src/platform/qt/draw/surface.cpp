@@ -120,7 +120,8 @@ void QtSurface::clear() {
 void QtSurface::box(int x, int y, int width, int height, Colour outline) {
     const QRect r = units_.rect(x, y, width, height);
     const int w = units_.pen(state_.penWidth);
-    if (!layers_.empty()) layersBefore(boxReach(r, w));
+    Beneath beneath(*this);
+    if (!layers_.empty()) beneath.take(boxReach(r, w));
     if (w == 1 && outline == state_.fill) {
         // The masks of the digital clock: a thin outline in the colour of the fill is one
         // filled rectangle, most of it over pixels that already hold that colour.
@@ -145,13 +146,15 @@ void QtSurface::box(int x, int y, int width, int height, Colour outline) {
 
 void QtSurface::filledBox(int x, int y, int width, int height, Colour colour) {
     const QRect r = units_.rect(x, y, width, height);
-    if (!layers_.empty()) layersBefore(r);
+    Beneath beneath(*this);
+    if (!layers_.empty()) beneath.take(r);
     fill(r, toQColor(colour).rgb());
 }
 
 void QtSurface::setPixel(int x, int y, Colour colour) {
     const int px = toDevice(x), py = toDevice(y);
-    if (!layers_.empty()) layersBefore(QRect(px, py, 1, 1));
+    Beneath beneath(*this);
+    if (!layers_.empty()) beneath.take(QRect(px, py, 1, 1));
     otherDrawing();
     writing();
     if (!image_.valid(px, py)) return;

@@ -1,5 +1,5 @@
-// Layers on the surface: what one is drawn over is kept first, it is written back when the layer
-// is taken, and a drawing outside every layer takes those it can touch before it draws.
+// Layers on the surface: what a layer's prints cover is saved first and written back when the
+// layer is taken, and a drawing of the screen goes beneath the layers it can touch.
 #include "platform/qt/draw/surface.h"
 
 namespace hoshi {
@@ -29,21 +29,44 @@ bool QtSurface::takeLayer(int id) {
 
 void QtSurface::takeNow(int id) {
     writing();
-    for (const QRect& r : layers_.take(id, image_)) markDirty(r);
+    std::vector<QRect> written;
+    const std::vector<Layers::Taken> above = layers_.take(id, image_, written);
+    for (const QRect& r : written) markDirty(r);
+    printAgain(above);
 }
 
-void QtSurface::layersBefore(const Change& drawing) {
-    if (layers_.isOpen()) {
-        // Nothing is held from before the layer began. A print of the layer still in the queue
-        // writes only where the layer has kept the pixels already, which is left out here.
-        layers_.keep(image_, drawing.box);
-        return;
-    }
-    int id = layers_.touchedBy(drawing);
-    if (id < 0) return;
-    // What is held came before this drawing, and before the layer goes.
+std::vector<Layers::Taken> QtSurface::takeTouched(const Change& drawing) {
+    // A drawing in the open layer ends it: a layer holds prints alone.
+    endLayer();
+    if (!layers_.touchedBy(drawing)) return {};
+    // What is held came before this drawing, and goes beneath the layers too.
     otherDrawing();
-    for (; id >= 0; id = layers_.touchedBy(drawing)) takeNow(id);
+    writing();
+    std::vector<QRect> written;
+    std::vector<Layers::Taken> taken = layers_.takeTouched(drawing, image_, written);
+    for (const QRect& r : written) markDirty(r);
+    return taken;
+}
+
+void QtSurface::printAgain(const std::vector<Layers::Taken>& layers) {
+    if (layers.empty()) return;
+    const DrawState state = state_;
+    for (const Layers::Taken& layer : layers) {
+        beginLayer(layer.id);
+        for (const Layers::Print& p : layer.prints) {
+            state_ = p.state;
+            print(p.text);
+        }
+        endLayer();
+    }
+    state_ = state;
+}
+
+QtSurface::Beneath::~Beneath() {
+    if (taken_.empty()) return;
+    // The screen's drawing is carried out first, so that the layers lie over it.
+    s_.otherDrawing();
+    s_.printAgain(taken_);
 }
 
 }  // namespace hoshi

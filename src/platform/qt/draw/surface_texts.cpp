@@ -15,11 +15,19 @@ void QtSurface::print(const std::string& utf8) {
     const int x = toDevice(state_.penX);
     const int y = toDevice(state_.penY);
     const int pixels = fontPixels(state_.fontSize);
-    if (!layers_.empty())
-        layersBefore(state_.fontName == kSymbolFont
-                         ? symbolsReach(utf8, QPoint(x, y), pixels)
-                         : printReach(fonts_.face(state_.fontName, pixels, state_.fontBold), utf8,
-                                      QPoint(x, y)));
+    Beneath beneath(*this);
+    if (!layers_.empty()) {
+        const QRect reach = state_.fontName == kSymbolFont
+                                ? symbolsReach(utf8, QPoint(x, y), pixels)
+                                : printReach(fonts_.face(state_.fontName, pixels, state_.fontBold),
+                                             utf8, QPoint(x, y));
+        // Nothing is held from before the layer began. A print of the layer still in the queue
+        // writes only where the layer has saved the pixels already, which is left out here.
+        if (layers_.isOpen())
+            layers_.save(image_, reach, state_, utf8);
+        else
+            beneath.take(reach);
+    }
     if (state_.fontName == kSymbolFont) {
         otherDrawing();
         writing();
