@@ -62,7 +62,9 @@ public:
     void onMouseUp(int button, int shift, double x, double y);
     void onMouseLeave();
 
-    // Draws (show) or erases item `code` in the given look; a code of no item draws nothing.
+    // Draws item `code` in the given look (show), in place of the look it had, or takes it away
+    // so that what it covered shows again (the look does not matter then); a code of no item
+    // draws nothing.
     void drawChromeItem(bool show, ItemLook look, int code);
 
     // The item under the pointer at the last move, 0 for none.

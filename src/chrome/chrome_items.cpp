@@ -1,5 +1,5 @@
 // The window's drawn chrome: caption buttons, menu bar, colour swatches and size grip. One routine
-// draws or erases one item in its raised or pressed look; it keeps no state of its own.
+// draws one item in its raised or pressed look, or takes it away; it keeps no state of its own.
 #include "base/rounding.h"
 #include "chrome/chrome.h"
 #include "core/palettes.h"
@@ -20,19 +20,15 @@ struct ChromeGlyph {
 }  // namespace
 
 void Chrome::drawChromeItem(bool show, ItemLook look, int code) {
+    if (!show) {
+        // What the item covered shows again: the screen's own pixels, never the background
+        // colour printed over them. Once the window was cleared, nothing is left to take.
+        ctx_.surface.takeLayer(code);
+        return;
+    }
     const double w = window_.width();
     const double h = window_.height();
     const int cell2 = ctx_.geo.cell2;
-    const bool isSwatch = isSwatchItem(code);
-
-    // Erasing paints the glyph strokes, shadow included, in the background colour.
-    Colour mainColour = ctx_.app.curBack;
-    Colour shadowColour = ctx_.app.curBack;
-    if (show) {
-        mainColour = isSwatch ? backPalette(code - kFirstSwatchItem, ctx_.surface, window_)
-                              : ctx_.app.curFore;
-        shadowColour = kBlack;
-    }
 
     ChromeGlyph g;
     g.size = ctx_.geo.fontUnit;
@@ -87,16 +83,25 @@ void Chrome::drawChromeItem(bool show, ItemLook look, int code) {
             label("設定", 6);
             break;
         default:
-            break;  // no such item: an empty text at the corner, nothing visible
+            break;  // no such item: nothing is drawn
     }
-    if (g.symbol) ctx_.surface.setFontName(kSymbolFont);
-
-    const int b = roundEven(cell2 * 0.05);
-    if (look == ItemLook::kRaised) {
-        ctx_.printText(g.x + b, g.y + b, g.text, shadowColour, g.size);
-        ctx_.printText(g.x, g.y, g.text, mainColour, g.size);
-    } else {
-        ctx_.printText(g.x + b, g.y + b, g.text, mainColour, g.size);
+    if (*g.text != '\0') {
+        // The swatch's colour is found before the layer begins: finding the desktop's colour
+        // draws a pixel of the screen.
+        const Colour mainColour = isSwatchItem(code)
+                                      ? backPalette(code - kFirstSwatchItem, ctx_.surface, window_)
+                                      : ctx_.app.curFore;
+        if (g.symbol) ctx_.surface.setFontName(kSymbolFont);
+        // The item lies over the screen in a layer of its own, which replaces the look it had.
+        ctx_.surface.beginLayer(code);
+        const int b = roundEven(cell2 * 0.05);
+        if (look == ItemLook::kRaised) {
+            ctx_.printText(g.x + b, g.y + b, g.text, kBlack, g.size);
+            ctx_.printText(g.x, g.y, g.text, mainColour, g.size);
+        } else {
+            ctx_.printText(g.x + b, g.y + b, g.text, mainColour, g.size);
+        }
+        ctx_.surface.endLayer();
     }
 
     // Every other text of the window is printed in the gothic font.

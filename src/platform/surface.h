@@ -65,6 +65,18 @@ public:
     // Whether the current font has a glyph for every character of the text.
     virtual bool hasGlyphs(const std::string& utf8) = 0;
 
+    // Layers, for what shows over the screen for a while, such as a chrome item. The prints
+    // between beginLayer(id) and endLayer() form layer `id`, over the screen and over the layers
+    // drawn before; a layer begun again replaces the one of the same id, and any other drawing
+    // ends the layer open. Every drawing outside a layer goes beneath the layers, which stay
+    // whole over it. takeLayer(id) takes the layer away: what it covered shows again as the
+    // screen has it, and the answer is true. It is false when there is no such layer to take:
+    // it was never drawn or changed no pixel, it was taken already, or the surface was cleared or
+    // resized since.
+    virtual void beginLayer(int id) = 0;
+    virtual void endLayer() = 0;
+    virtual bool takeLayer(int id) = 0;
+
 protected:
     DrawState state_;
 };

@@ -124,11 +124,7 @@ TEST(MouseHover, ItemAppearsAtTheSecondMoveAndGoesAtTheFirstMoveOut) {
 
     rig.surface.reset();
     rig.desk.onMouseMove(0, 0, slotX(3), kTopY);
-    printed = rig.surface.visiblePrints();
-    ASSERT_EQ(printed.size(), 2u) << rig.surface.dump();
-    EXPECT_EQ(printed[0].text, " 暦") << "moving to the next label erases the old one";
-    EXPECT_EQ(printed[0].colour, rig.app.curBack);
-    EXPECT_EQ(printed[1].colour, rig.app.curBack);
+    EXPECT_EQ(rig.surface.dump(), "take layer 34 kept\n") << "moving on takes the old label away";
 
     rig.surface.reset();
     rig.desk.onMouseMove(0, 0, slotX(3), kTopY);
@@ -147,13 +143,41 @@ TEST(MouseHover, LeavingTheWindowInOneJumpPutsTheRaisedItemBack) {
     rig.desk.onMouseLeave();
     EXPECT_EQ(rig.desk.chrome().hoverZone(), 0);
     EXPECT_FALSE(rig.desk.chrome().hoverDrawn());
-    ASSERT_FALSE(rig.surface.prints().empty());
-    for (const auto& op : rig.surface.prints()) {
-        EXPECT_EQ(op.colour, rig.app.curBack) << "only erased: " << op.str();
-    }
+    EXPECT_EQ(rig.surface.dump(), "take layer 1 kept\n") << "only taken away";
     // Coming back, the item shows again at the second move as always.
     hover(rig, 28500, kTopY);
     EXPECT_TRUE(rig.desk.chrome().hoverDrawn());
+}
+
+TEST(MouseHover, AnItemClearedWithTheScreenIsNotErasedAndComesBackWhole) {
+    for (const bool backOnIt : {false, true}) {
+        SCOPED_TRACE(backOnIt ? "moved on the item again first" : "moved off at once");
+        Rig rig;
+        rig.sizeWindow(28800, 16200);
+        rig.desk.setMode(46);
+        hover(rig, slotX(7), kTopY);
+        ASSERT_TRUE(rig.desk.chrome().hoverDrawn());
+        // The watcher rebuilds the calendar from a cleared window, and the item's layer goes
+        // with it.
+        rig.desk.context().paintCount = -1;
+        rig.tick();
+        ASSERT_FALSE(rig.surface.ofKind(DrawOp::kClear).empty()) << rig.surface.dump();
+        if (backOnIt) {
+            // The next move on it draws the item whole, raised, in a layer of its own.
+            rig.surface.reset();
+            rig.desk.onMouseMove(0, 0, slotX(7), kTopY);
+            const auto printed = rig.surface.visiblePrints();
+            ASSERT_EQ(printed.size(), 2u) << rig.surface.dump();
+            EXPECT_EQ(printed[0].colour, kBlack);
+            EXPECT_EQ(printed[1].colour, rig.app.curFore);
+            EXPECT_EQ(rig.surface.ops.front().str(), "begin layer 37");
+        }
+        // Moving off prints nothing, in no colour: the layer is taken, if it is there.
+        rig.surface.reset();
+        rig.desk.onMouseMove(0, 0, kMiddle, kMiddle);
+        EXPECT_EQ(rig.surface.dump(),
+                  std::string("take layer 37 ") + (backOnIt ? "kept\n" : "none\n"));
+    }
 }
 
 TEST(MouseHover, RightButtonShowsAllAndHidesAllInOrder) {
@@ -168,9 +192,10 @@ TEST(MouseHover, RightButtonShowsAllAndHidesAllInOrder) {
     rig.surface.reset();
     rig.desk.onMouseDown(kRightButton, 0, slotX(4), kTopY);
     auto printed = rig.surface.visiblePrints();
-    // The item under the pointer goes from raised to pressed first (two erases and one print).
-    ASSERT_EQ(printed.size(), 3u + 2 * order.size()) << rig.surface.dump();
-    printed.erase(printed.begin(), printed.begin() + 3);
+    // The item under the pointer goes from raised to pressed first (a take and one print).
+    ASSERT_EQ(printed.size(), 1u + 2 * order.size()) << rig.surface.dump();
+    EXPECT_EQ(rig.surface.ops.front().str(), "take layer 34 kept");
+    printed.erase(printed.begin());
     std::vector<DrawOp> glyphs, shadows;
     for (std::size_t i = 0; i < printed.size(); i += 2) {
         shadows.push_back(printed[i]);
@@ -181,16 +206,15 @@ TEST(MouseHover, RightButtonShowsAllAndHidesAllInOrder) {
     for (int k = 0; k < 8; ++k) EXPECT_EQ(glyphs[2 + k].x, k * 1906) << "swatches left to right";
     EXPECT_EQ(glyphs[10].y, 14294) << "the grip sits in the bottom strip";
 
+    // Releasing takes every item away, in the same order, and prints nothing.
     rig.surface.reset();
     rig.desk.onMouseUp(kRightButton, 0, slotX(4), kTopY);
-    printed = rig.surface.visiblePrints();
-    ASSERT_EQ(printed.size(), 2 * order.size()) << rig.surface.dump();
-    glyphs.clear();
-    for (std::size_t i = 1; i < printed.size(); i += 2) glyphs.push_back(printed[i]);
-    EXPECT_EQ(texts(glyphs), order);
-    for (const auto& p : printed) EXPECT_EQ(p.colour, rig.app.curBack) << p.str();
+    std::string takes;
+    for (const int code : {1, 2, 11, 12, 13, 14, 15, 16, 17, 18, 21, 31, 32, 33, 34, 35, 36, 37})
+        takes += "take layer " + std::to_string(code) + " kept\n";
+    EXPECT_EQ(rig.surface.dump(), takes);
 
-    // The hovered item was erased too, and stays away until something clears hoverDrawn.
+    // The hovered item was taken too, and stays away until something clears hoverDrawn.
     rig.surface.reset();
     rig.desk.onMouseMove(0, 0, slotX(4), kTopY);
     EXPECT_TRUE(rig.surface.visiblePrints().empty()) << rig.surface.dump();
@@ -211,10 +235,10 @@ TEST(MouseActions, PressedLookOnPressAndTheReleaseActsOnTheLastZone) {
     rig.surface.reset();
     rig.desk.onMouseDown(kLeftButton, 0, slotX(7), kTopY);
     auto printed = rig.surface.visiblePrints();
-    ASSERT_EQ(printed.size(), 3u) << rig.surface.dump();
-    EXPECT_EQ(printed[2].text, "設定");
-    EXPECT_EQ(printed[2].colour, rig.app.curFore);
-    EXPECT_EQ(printed[2].x, 6 * 1906 + 95) << "pressed: at the shadow place";
+    ASSERT_EQ(printed.size(), 1u) << rig.surface.dump();
+    EXPECT_EQ(printed[0].text, "設定");
+    EXPECT_EQ(printed[0].colour, rig.app.curFore);
+    EXPECT_EQ(printed[0].x, 6 * 1906 + 95) << "pressed: at the shadow place";
 
     hover(rig, slotX(4), kTopY, kLeftButton);
     rig.desk.onMouseUp(kLeftButton, 0, slotX(4), kTopY);

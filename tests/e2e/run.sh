@@ -48,6 +48,8 @@ source "$E2E_DIR/cases_second_start.sh"
 source "$E2E_DIR/cases_sizes.sh"
 # shellcheck source=tests/e2e/cases_monitors.sh
 source "$E2E_DIR/cases_monitors.sh"
+# shellcheck source=tests/e2e/cases_layer.sh
+source "$E2E_DIR/cases_layer.sh"
 
 # The program must reach the X server started here, not an offscreen or other platform.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY

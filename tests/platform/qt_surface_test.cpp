@@ -1407,6 +1407,15 @@ public:
         s_.state() = state_;
         return s_.hasGlyphs(t);
     }
+    void beginLayer(int id) override { s_.beginLayer(id); }
+    void endLayer() override {
+        then([&] { s_.endLayer(); });
+    }
+    bool takeLayer(int id) override {
+        const bool kept = s_.takeLayer(id);
+        (void)s_.pixel(0, 0);
+        return kept;
+    }
 
 private:
     template <class Draw>

@@ -6,8 +6,10 @@
 #include <QRegion>
 #include <QSize>
 #include <string>
+#include <vector>
 
 #include "platform/qt/draw/fonts.h"
+#include "platform/qt/draw/segment.h"
 #include "platform/qt/draw/units.h"
 #include "platform/surface.h"
 
@@ -29,12 +31,45 @@ public:
     void setPixel(int x, int y, Colour colour) override;
     Colour pixel(int x, int y) override;
     bool hasGlyphs(const std::string& utf8) override;
+    // A layer keeps a copy of the whole image as it was when it began, its prints, and at its
+    // end the box of the pixels that it changed: beneath them, inside what its prints could
+    // reach, the copy; elsewhere in the box, what the image holds then.
+    void beginLayer(int id) override;
+    void endLayer() override;
+    bool takeLayer(int id) override;
 
 private:
+    struct Print {
+        DrawState state;
+        std::string text;
+    };
+    struct Layer {
+        int id;
+        QRect box;
+        QImage beneath;  // of the box
+        std::vector<Print> prints;
+        int order;  // of drawing
+    };
+    // Before every drawing of the screen: the layers that it touches are taken, and returned to
+    // be printed again over it.
+    std::vector<Layer> before(const Change& drawing);
+    std::vector<Layer> before(const QRect& reach) { return before(Change{reach, QLine(), -1}); }
+    // Takes layer `index` once every later layer that lies on it is taken; all of them go to
+    // `taken`, bottom first.
+    void take(std::size_t index, std::vector<Layer>& taken);
+    void printAgain(std::vector<Layer> layers);
+
     QImage image_;
     Units units_;
     FontTable fonts_;
     QRegion dirty_;
+    std::vector<Layer> layers_;
+    bool open_ = false;
+    int openId_ = 0;
+    QImage openStart_;  // the image when the open layer began
+    QRegion openReach_;
+    std::vector<Print> openPrints_;
+    int nextOrder_ = 0;
 };
 
 }  // namespace hoshi::test

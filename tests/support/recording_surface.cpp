@@ -42,6 +42,12 @@ std::string DrawOp::str() const {
         case kSetPixel:
             return "pixel x=" + std::to_string(x) + " y=" + std::to_string(y) +
                    " colour=" + hex6(colour);
+        case kBeginLayer:
+            return "begin layer " + std::to_string(layer);
+        case kEndLayer:
+            return "end layer";
+        case kTakeLayer:
+            return "take layer " + std::to_string(layer) + (taken ? " kept" : " none");
     }
     return "?";
 }
@@ -52,6 +58,7 @@ void RecordingSurface::clear() {
     op.colour = state_.back;
     ops.push_back(op);
     pixels.clear();
+    keptLayers.clear();
     setPen(0, 0);
 }
 
@@ -117,6 +124,29 @@ Colour RecordingSurface::pixel(int x, int y) {
     if (forcePixel) return forcedPixel;
     auto it = pixels.find({x, y});
     return it == pixels.end() ? state_.back : it->second;
+}
+
+void RecordingSurface::beginLayer(int id) {
+    DrawOp op;
+    op.kind = DrawOp::kBeginLayer;
+    op.layer = id;
+    ops.push_back(op);
+    keptLayers.insert(id);
+}
+
+void RecordingSurface::endLayer() {
+    DrawOp op;
+    op.kind = DrawOp::kEndLayer;
+    ops.push_back(op);
+}
+
+bool RecordingSurface::takeLayer(int id) {
+    DrawOp op;
+    op.kind = DrawOp::kTakeLayer;
+    op.layer = id;
+    op.taken = keptLayers.erase(id) > 0;
+    ops.push_back(op);
+    return op.taken;
 }
 
 std::vector<DrawOp> RecordingSurface::ofKind(DrawOp::Kind kind) const {

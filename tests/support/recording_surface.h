@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,7 +12,17 @@
 namespace hoshi::test {
 
 struct DrawOp {
-    enum Kind { kClear, kPrint, kLine, kBox, kFilledBox, kSetPixel };
+    enum Kind {
+        kClear,
+        kPrint,
+        kLine,
+        kBox,
+        kFilledBox,
+        kSetPixel,
+        kBeginLayer,
+        kEndLayer,
+        kTakeLayer
+    };
     Kind kind = kClear;
     int x = 0, y = 0;           // print: the pen; line: start; boxes: corner
     int x2 = 0, y2 = 0;         // line end
@@ -23,8 +34,10 @@ struct DrawOp {
     bool bold = false;          // print
     int penWidth = 0;           // line
     std::string text;           // print
+    int layer = 0;              // layer calls: the id
+    bool taken = false;         // takeLayer: what it answered
 
-    // One line, e.g. `print x=4870 y=953 size=188 colour=FFC0C0 "14"`.
+    // One line, e.g. `print x=4870 y=953 size=188 colour=FFC0C0 "14"` or `take layer 37 kept`.
     std::string str() const;
 };
 
@@ -38,8 +51,13 @@ public:
     void setPixel(int x, int y, Colour colour) override;
     Colour pixel(int x, int y) override;
     bool hasGlyphs(const std::string& utf8) override;
+    // Layers are kept by id alone: begun and not taken or cleared since.
+    void beginLayer(int id) override;
+    void endLayer() override;
+    bool takeLayer(int id) override;
 
     std::vector<DrawOp> ops;
+    std::set<int> keptLayers;
     // Characters the font is to lack; every other one it has.
     std::vector<std::string> missingGlyphs;
     // Pixels written with setPixel since the last clear; unwritten pixels read as the back colour.

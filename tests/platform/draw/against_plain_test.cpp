@@ -246,6 +246,31 @@ const std::vector<Row>& rows() {
              b.seconds(2, 5);
          },
          10},
+        {"items over the calendar's sixth row and over the settings title, shown and taken",
+         at(2027, 1, 20, 12, 0, 0),
+         [](Both& b) {
+             b.ticks(2);
+             b.setMode(CalendarScreen::kStartMode);
+             b.seconds(2, 40);
+             // January 2027 runs into a sixth row, which the swatches lie over.
+             for (const int k : {3, 4}) {
+                 b.hover(b.swatchX(k), b.bottomY());
+                 b.seconds(2, 2);
+             }
+             b.hover(b.slotX(8), b.bottomY() / 2);
+             b.step([](Side& s) { s.desk.onMouseDown(kRightButton, 0, 8000, 8000); });
+             b.seconds(2, 2);
+             b.step([](Side& s) { s.desk.onMouseUp(kRightButton, 0, 8000, 8000); });
+             b.seconds(1, 2);
+             // The settings label lies over the settings screen's title.
+             b.click(b.slotX(7), b.topY());
+             b.seconds(1, 5);
+             b.hover(b.slotX(7), b.topY());
+             b.ticks(3);
+             b.hover(b.slotX(8), b.bottomY() / 2);
+             b.ticks(3);
+         },
+         10},
         {"colours changed from the swatches on the digital and the analog clock",
          at(2010, 5, 3, 12, 0, 20),
          [](Both& b) {

@@ -53,6 +53,8 @@ void QtSurface::drawOn(QImage& target) {
 }
 
 void QtSurface::takeOver(QImage next) {
+    // What the layers kept no longer lies where it was once the image has another size.
+    if (next.size() != image_.size()) layers_.clear();
     writing();
     next.fill(toQColor(state_.back));
     {
@@ -106,6 +108,7 @@ void QtSurface::allChanged() {
 }
 
 void QtSurface::clear() {
+    layers_.clear();
     otherDrawing();
     writing();
     image_.fill(toQColor(state_.back));
@@ -117,6 +120,8 @@ void QtSurface::clear() {
 void QtSurface::box(int x, int y, int width, int height, Colour outline) {
     const QRect r = units_.rect(x, y, width, height);
     const int w = units_.pen(state_.penWidth);
+    Beneath beneath(*this);
+    if (!layers_.empty()) beneath.take(boxReach(r, w));
     if (w == 1 && outline == state_.fill) {
         // The masks of the digital clock: a thin outline in the colour of the fill is one
         // filled rectangle, most of it over pixels that already hold that colour.
@@ -140,13 +145,18 @@ void QtSurface::box(int x, int y, int width, int height, Colour outline) {
 }
 
 void QtSurface::filledBox(int x, int y, int width, int height, Colour colour) {
-    fill(units_.rect(x, y, width, height), toQColor(colour).rgb());
+    const QRect r = units_.rect(x, y, width, height);
+    Beneath beneath(*this);
+    if (!layers_.empty()) beneath.take(r);
+    fill(r, toQColor(colour).rgb());
 }
 
 void QtSurface::setPixel(int x, int y, Colour colour) {
+    const int px = toDevice(x), py = toDevice(y);
+    Beneath beneath(*this);
+    if (!layers_.empty()) beneath.take(QRect(px, py, 1, 1));
     otherDrawing();
     writing();
-    const int px = toDevice(x), py = toDevice(y);
     if (!image_.valid(px, py)) return;
     const QRgb v = toQColor(colour).rgb();
     if (image_.pixel(px, py) == v) return;

@@ -19,9 +19,13 @@
 //              what was drawn over them since (pairs).
 //   settle     carrying out what is held, before any other drawing and before a look at the
 //              pixels.
+//   layer      the drawings of one chrome item and the pixels they covered, saved to be written
+//              back when the item goes (layers).
 //
 // The order in which the pieces run, for every call of the Surface interface:
-//   1. units turn twips and points into device pixels and pens;
+//   1. units turn twips and points into device pixels and pens; while there are layers, a print
+//      inside one first saves the pixels it can cover, and a drawing outside them settles what is
+//      held and takes away every layer it can touch, to print them again once it is drawn;
 //   2. a print of a large kept text joins the queue, and so does a fill while prints wait;
 //      anything else draws the queue first, each print leaving out what the fills after it hide;
 //   3. what is held is settled, unless this call is what it waits for: the next print of the
@@ -46,6 +50,7 @@
 
 #include "platform/qt/draw/fonts.h"
 #include "platform/qt/draw/ink_cache.h"
+#include "platform/qt/draw/layers.h"
 #include "platform/qt/draw/line_ink.h"
 #include "platform/qt/draw/pairs.h"
 #include "platform/qt/draw/print_queue.h"
@@ -119,6 +124,9 @@ public:
     void setPixel(int x, int y, Colour colour) override;
     Colour pixel(int x, int y) override;
     bool hasGlyphs(const std::string& utf8) override;
+    void beginLayer(int id) override;
+    void endLayer() override;
+    bool takeLayer(int id) override;
 
 private:
     // Surface: the image, what changed, and the calls that every drawing makes.
@@ -140,6 +148,28 @@ private:
         settle();
         pairs_.end();
     }
+
+    // Layers (surface_layers.cpp).
+    // A drawing of the screen that changes at most what `drawing` says goes beneath the layers:
+    // those it can touch are taken before it, with what is held settled first, and printed again
+    // over it once the Beneath of the drawing ends.
+    std::vector<Layers::Taken> takeTouched(const Change& drawing);
+    class Beneath {
+    public:
+        explicit Beneath(QtSurface& s) : s_(s) {}
+        Beneath(const Beneath&) = delete;
+        Beneath& operator=(const Beneath&) = delete;
+        ~Beneath();
+        void take(const Change& drawing) { taken_ = s_.takeTouched(drawing); }
+        void take(const QRect& reach) { take(Change{reach, QLine(), -1}); }
+
+    private:
+        QtSurface& s_;
+        std::vector<Layers::Taken> taken_;
+    };
+    // Takes layer `id` with nothing held, and prints those that lay on it again.
+    void takeNow(int id);
+    void printAgain(const std::vector<Layers::Taken>& layers);
 
     // Fills and pairs (surface_fills.cpp).
     // Fills `r`, or holds the fill back while prints wait in the queue or when a pair has it.
@@ -191,6 +221,7 @@ private:
     QImage image_;
     Units units_;
     QRegion dirty_;
+    Layers layers_;
     FontTable fonts_;
     InkCache ink_;
     StandingSet standing_;

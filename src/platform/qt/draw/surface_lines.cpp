@@ -24,6 +24,8 @@ void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
     const QPoint a(toDevice(x1), toDevice(y1)), b(toDevice(x2), toDevice(y2));
     const int w = units_.pen(state_.penWidth);
     const QRgb value = toQColor(colour).rgb();
+    Beneath beneath(*this);
+    if (!layers_.empty()) beneath.take(Change{lineBox(a, b, w), QLine(a, b), penReach(w)});
     // A print held back comes before the line, and before a line erased just before it counts as
     // drawn again.
     drawQueued();

@@ -15,6 +15,19 @@ void QtSurface::print(const std::string& utf8) {
     const int x = toDevice(state_.penX);
     const int y = toDevice(state_.penY);
     const int pixels = fontPixels(state_.fontSize);
+    Beneath beneath(*this);
+    if (!layers_.empty()) {
+        const QRect reach = state_.fontName == kSymbolFont
+                                ? symbolsReach(utf8, QPoint(x, y), pixels)
+                                : printReach(fonts_.face(state_.fontName, pixels, state_.fontBold),
+                                             utf8, QPoint(x, y));
+        // Nothing is held from before the layer began. A print of the layer still in the queue
+        // writes only where the layer has saved the pixels already, which is left out here.
+        if (layers_.isOpen())
+            layers_.save(image_, reach, state_, utf8);
+        else
+            beneath.take(reach);
+    }
     if (state_.fontName == kSymbolFont) {
         otherDrawing();
         writing();
@@ -115,9 +128,7 @@ std::optional<QRect> QtSurface::printAt(Face& f, const std::string& utf8, QPoint
     p.setPen(QColor::fromRgb(colour));
     const int baseline = y + f.metrics.ascent();
     p.drawText(QPoint(x, baseline), text);
-    const QRect advance(x, y, f.metrics.horizontalAdvance(text), f.metrics.height());
-    markDirty(
-        (advance | f.metrics.boundingRect(text).translated(x, baseline)).adjusted(-2, -2, 2, 2));
+    markDirty(printReach(f, utf8, at));
     return std::nullopt;
 }
 

@@ -10,8 +10,21 @@
 
 namespace hoshi {
 
+namespace {
+
+int strokeWidth(int em) {
+    return std::max(1, roundEven(em / 12.0));
+}
+
+}  // namespace
+
+QRect symbolBox(int x, int y, int em) {
+    const int t = strokeWidth(em);
+    return QRect(x - t, y - t, em + 2 * t, em + 2 * t);
+}
+
 QRect drawSymbol(QPainter& p, char glyph, int x, int y, int em, const QColor& colour) {
-    const int t = std::max(1, roundEven(em / 12.0));  // stroke width
+    const int t = strokeWidth(em);
     auto at = [em](double f) { return roundEven(f * em); };
     // A box outline as the caption buttons show it: a heavier top edge, like a title bar.
     auto frame = [&](double l, double tp, double r, double b) {
@@ -62,7 +75,7 @@ QRect drawSymbol(QPainter& p, char glyph, int x, int y, int em, const QColor& co
         default:
             return QRect();  // the symbol font has nothing else that the chrome uses
     }
-    return QRect(x - t, y - t, em + 2 * t, em + 2 * t);
+    return symbolBox(x, y, em);
 }
 
 }  // namespace hoshi

@@ -9,8 +9,12 @@ class QPainter;
 
 namespace hoshi {
 
-// Draws symbol `glyph` with the em square's top-left at (x, y); returns the box of every pixel
-// it can have set, empty for a character that the chrome does not use.
+// The box of every pixel that a symbol of the em square at (x, y) can set: the square and a
+// stroke's width around it.
+QRect symbolBox(int x, int y, int em);
+
+// Draws symbol `glyph` with the em square's top-left at (x, y); returns its symbolBox, empty for
+// a character that the chrome does not use.
 QRect drawSymbol(QPainter& p, char glyph, int x, int y, int em, const QColor& colour);
 
 }  // namespace hoshi
