@@ -279,9 +279,13 @@ case_hack_install() {
         >"$CASE_DIR/cpack.log" 2>&1 || { cat "$CASE_DIR/cpack.log" >&2; fail "cpack failed"; }
     deb=$(find "$out_dir" -maxdepth 1 -name 'hoshikaze_*.deb' | head -n 1)
     [ -n "$deb" ] || fail "cpack made no package"
-    dpkg-deb -I "$deb" | grep -qx ' Suggests: xscreensaver' || fail "the package does not suggest xscreensaver"
-    dpkg-deb -I "$deb" | grep '^ Depends:' | grep -q xscreensaver && fail "the package depends on xscreensaver"
-    dpkg-deb -c "$deb" | grep -q ' ./usr/share/xscreensaver/config/hoshikaze.xml$' ||
+    # Read whole before they are searched: a grep -q that stops at the first match would end
+    # dpkg-deb by SIGPIPE, which pipefail counts as a miss.
+    local info contents
+    info=$(dpkg-deb -I "$deb") && contents=$(dpkg-deb -c "$deb") || fail "dpkg-deb cannot read $deb"
+    grep -qx ' Suggests: xscreensaver' <<<"$info" || fail "the package does not suggest xscreensaver"
+    grep '^ Depends:' <<<"$info" | grep -q xscreensaver && fail "the package depends on xscreensaver"
+    grep -q ' ./usr/share/xscreensaver/config/hoshikaze.xml$' <<<"$contents" ||
         fail "the package lacks the hack description"
 }
 
