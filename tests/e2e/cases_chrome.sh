@@ -68,7 +68,8 @@ pixels_apart() {
     for m in "$1" "$2"; do
         convert "$m" -alpha off -fill black -draw "rectangle $3" "png24:$m.masked.png"
     done
-    compare -metric AE "$1.masked.png" "$2.masked.png" null: 2>&1 | cut -d' ' -f1
+    # compare's status says whether the images differ; the count is the answer here, not a failure.
+    { compare -metric AE "$1.masked.png" "$2.masked.png" null: 2>&1 || true; } | cut -d' ' -f1
 }
 
 # grip_drag DX DY: drags the size grip by (DX, DY) pixels in 30 steps that take more than a

@@ -17,8 +17,7 @@ still_screen() {
 # ("x0,y0 x1,y1", or an empty text for none). Keeps the shot as LAST_SHOT.
 apart_from() {
     LAST_SHOT=$(still_screen) || return 1
-    # compare answers 1 when the images differ; the count says by how much.
-    pixels_apart "$1" "$LAST_SHOT" "${2:--1,-1 -1,-1}" || true
+    pixels_apart "$1" "$LAST_SHOT" "${2:--1,-1 -1,-1}"
 }
 
 # wait_item_shown BASE AREA WHAT: waits until the item of WHAT shows inside AREA ("x y w h"),
