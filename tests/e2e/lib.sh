@@ -107,12 +107,16 @@ e2e_stop_all() {
 }
 
 # poll SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds; fails after SECONDS.
+# The deadline is kept in microseconds: the whole seconds of $SECONDS would cut "poll 1" to
+# anything between a moment and a second.
 poll() {
-    local limit=$1 start=$SECONDS
+    local now=${EPOCHREALTIME/[.,]/}
+    local deadline=$((now + $1 * 1000000))
     shift
     while :; do
         "$@" && return 0
-        [ $((SECONDS - start)) -ge "$limit" ] && return 1
+        now=${EPOCHREALTIME/[.,]/}
+        [ "$now" -ge "$deadline" ] && return 1
         sleep 0.1
     done
 }
