@@ -194,6 +194,41 @@ TEST_F(ClockWindowTest, DraggingFollowsThePointerWhileTheWindowSystemLags) {
     EXPECT_EQ(w.cursor().shape(), Qt::SizeAllCursor);
 }
 
+// A window manager may place a new window elsewhere than asked and never say so: the pointer's
+// events then tell where the window really is, and the chrome and a drag go by that.
+TEST_F(ClockWindowTest, ThePlaceThatTheEventsTellWinsOverAPlaceNeverReported) {
+    struct Row {
+        const char* gesture;
+        QPoint at;  // in the window
+        int zone;   // the chrome zone under the pointer
+        QPoint move;
+        QRect bounds;  // in pixels, after the gesture, from the real place (133, 133)
+    };
+    const Row rows[] = {
+        {"drag", {200, 150}, 0, {30, 20}, {163, 153, 400, 300}},
+        {"grip", {399, 299}, 21, {30, 20}, {133, 133, 430, 320}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.gesture);
+        rig = std::make_unique<WindowRig>();
+        rig->showNormal(1500, 1500, 6000, 4500);  // asked for (100, 100), 400 x 300
+        ClockWindow& w = rig->window;
+        const QPoint real(133, 133);
+        QPoint at = row.at;
+        rig->mouse(QEvent::MouseMove, at, real + at, Qt::NoButton, Qt::NoButton);
+        rig->mouse(QEvent::MouseMove, at, real + at, Qt::NoButton, Qt::NoButton);
+        ASSERT_EQ(rig->desk.chrome().hoverZone(), row.zone);
+        rig->mouse(QEvent::MouseButtonPress, at, real + at, Qt::LeftButton, Qt::LeftButton);
+        rig->mouse(QEvent::MouseMove, at + row.move, real + at + row.move, Qt::NoButton,
+                   Qt::LeftButton);
+        EXPECT_EQ(QRect(w.toLogical(w.left()), w.toLogical(w.top()), w.toLogical(w.width()),
+                        w.toLogical(w.height())),
+                  row.bounds);
+        rig->mouse(QEvent::MouseButtonRelease, at + row.move, real + at + row.move, Qt::LeftButton,
+                   Qt::NoButton);
+    }
+}
+
 TEST_F(ClockWindowTest, GripDragResizesStepByStepAndStopsAtTheMinimum) {
     rig->showNormal(1500, 1500, 6000, 4500);  // 400 x 300 pixels
     ClockWindow& w = rig->window;

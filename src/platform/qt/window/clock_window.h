@@ -122,6 +122,7 @@ private:
     bool isMaximised() const { return QWindow::windowStates() & Qt::WindowMaximized; }
     bool isMinimised() const { return QWindow::windowStates() & Qt::WindowMinimized; }
     void mouseAt(QMouseEvent* e, double& x, double& y) const;
+    void adoptPlaceOfPress(const QMouseEvent* e);
 
     WindowEvents* core_ = nullptr;
     QtSurface surface_;

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "base/rounding.h"
 #include "platform/qt/window/clock_window.h"
 
 namespace hoshi {
@@ -48,7 +49,7 @@ void ClockWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 void ClockWindow::mouseAt(QMouseEvent* e, double& x, double& y) const {
-    if (live() && placesItself()) {
+    if (leftHeld_ && live() && placesItself()) {
         // Measured from where the window was asked to be, not from where the window system has
         // got it to so far: a drag moves the window by the pointer's offset from the press, and
         // counting from a window that lags behind would add each step twice.
@@ -59,6 +60,18 @@ void ClockWindow::mouseAt(QMouseEvent* e, double& x, double& y) const {
         x = toTwips(e->position().x());
         y = toTwips(e->position().y());
     }
+}
+
+void ClockWindow::adoptPlaceOfPress(const QMouseEvent* e) {
+    if (!live() || !placesItself()) return;
+    // The press is where the user sees the window. A window manager may place a new window
+    // elsewhere than asked without Qt ever hearing of it, and a drag counted from the place
+    // asked for would throw the window by the difference.
+    const QPointF at = e->globalPosition() - e->position();
+    const int x = roundEven(at.x());
+    const int y = roundEven(at.y());
+    if (x != toLogical(left_)) left_ = toTwips(x);
+    if (y != toLogical(top_)) top_ = toTwips(y);
 }
 
 void ClockWindow::mousePressEvent(QMouseEvent* e) {
@@ -72,6 +85,7 @@ void ClockWindow::mousePressEvent(QMouseEvent* e) {
     const int button = buttonOf(e->button());
     if (!core_ || closing_ || button == 0) return;
     if (button == kLeftButton) {
+        if (!leftHeld_) adoptPlaceOfPress(e);
         leftHeld_ = true;
         systemMoveStarted_ = false;
         systemResizeStarted_ = false;
