@@ -5,10 +5,14 @@
 #include <QByteArray>
 #include <QMessageLogContext>
 #include <QString>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
+
+#include <langinfo.h>
+#include <strings.h>
 
 namespace hoshi {
 
@@ -41,6 +45,26 @@ std::string variable(const char* name) {
     return std::string(name) + "=" + value;
 }
 
+bool isUtf8(const char* codeset) {
+    return codeset != nullptr &&
+           (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+}
+
+// Qt hands every text to Xlib as UTF-8, whatever the locale, and Xlib reads it in the character
+// set of the locale's character type: under no locale at all, or one of another set, the title
+// in WM_NAME would come out as UTF-8 bytes labelled Latin-1. The UTF-8 form of the user's own
+// locale, or else C.UTF-8, makes the two agree; the other parts of the locale stay as the user set
+// them.
+void useUtf8CharacterType() {
+    if (isUtf8(nl_langinfo(CODESET))) return;
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    std::string language = current != nullptr ? current : "C";
+    language = language.substr(0, language.find_first_of(".@"));
+    for (const std::string& name : {language + ".UTF-8", std::string("C.UTF-8")})
+        if (std::setlocale(LC_CTYPE, name.c_str()) != nullptr && isUtf8(nl_langinfo(CODESET)))
+            return;
+}
+
 }  // namespace
 
 std::string noDisplayLine() {
@@ -55,6 +79,8 @@ std::unique_ptr<QGuiApplication> startGui(int& argc, char** argv) {
     const QtMessageHandler previous = qInstallMessageHandler(&holdMessage);
     auto app = std::make_unique<QGuiApplication>(argc, argv);
     qInstallMessageHandler(previous);
+    // After Qt's own setlocale of the environment's locale, and before any window has a title.
+    useUtf8CharacterType();
     std::vector<HeldMessage> messages;
     {
         const std::lock_guard<std::mutex> guard(heldLock);
