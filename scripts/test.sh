@@ -7,10 +7,11 @@ cd "$(dirname "$0")/.."
 
 # libqt6svg6 draws the PNG icons of the build and the packaged icon that the built-in one is
 # compared with. pkg-config finds the X libraries: libxcb for the few requests Qt has no word
-# for, the screen saver's and DPMS's for when nobody can see the clock.
+# for, the screen saver's and DPMS's for when nobody can see the clock. VL Gothic and DejaVu are
+# the faces of the font tests that stand where IPAGothic is missing.
 bash scripts/deps.sh g++ cmake ninja-build qt6-base-dev pkg-config libxcb1-dev \
   libxcb-screensaver0-dev libxcb-dpms0-dev fonts-ipafont-gothic libgtest-dev libgmock-dev \
-  libbenchmark-dev libqt6svg6
+  libbenchmark-dev libqt6svg6 fonts-vlgothic fonts-dejavu-core
 
 # CTest gives each Qt test QT_QPA_PLATFORM=offscreen itself; the end-to-end tests need a real
 # (virtual) X server, so the variable must not leak to them.

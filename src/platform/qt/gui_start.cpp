@@ -14,6 +14,8 @@
 #include <langinfo.h>
 #include <strings.h>
 
+#include "platform/qt/draw/fonts.h"
+
 namespace hoshi {
 
 namespace {
@@ -92,6 +94,9 @@ std::unique_ptr<QGuiApplication> startGui(int& argc, char** argv) {
         const QMessageLogContext context(nullptr, 0, nullptr, m.category.constData());
         if (previous != nullptr) previous(m.type, context, m.text);
     }
+    // Said once for the process, not by each surface that prints.
+    if (const std::string notice = fontNotice(japaneseGothic()); !notice.empty())
+        std::fprintf(stderr, "%s\n", notice.c_str());
     return app;
 }
 

@@ -15,7 +15,8 @@ inline constexpr int kNoDisplayStatus = 1;
 // one line of noDisplayLine() goes to stderr and the process ends at once with
 // kNoDisplayStatus; nothing of the program's own is written. Qt's messages of the start are held
 // back and passed on once the display is open. The locale's character type is made UTF-8, as Qt
-// takes it to be, before any window is made. `argc` must outlive the application.
+// takes it to be, before any window is made; a missing Japanese font is said in one line.
+// `argc` must outlive the application.
 std::unique_ptr<QGuiApplication> startGui(int& argc, char** argv);
 
 // "hoshikaze: cannot open a display (...)", naming the variables that chose it.

@@ -2,6 +2,7 @@
 #include "platform/qt/draw/fonts.h"
 
 #include <QByteArray>
+#include <QFontDatabase>
 #include <QRawFont>
 #include <QStringList>
 
@@ -11,10 +12,23 @@ namespace hoshi {
 
 namespace {
 
-// The window font and the Japanese gothic faces that stand in for it where it is missing.
-const QStringList kGothicFamilies = {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
-                                     QStringLiteral("IPAGothic"),
-                                     QStringLiteral("Noto Sans Mono CJK JP")};
+// The window font, then the Japanese gothic faces that stand in for it, best first: IPAGothic,
+// on which the package depends, and its twin TakaoGothic; then the other gothics whose characters
+// are all of one width or twice it, as the window font's are; then the proportional ones. Plain
+// text, so that it stands before the static initialisers of other files run.
+constexpr const char* kGothicFamilies[] = {
+    "ＭＳ ゴシック",         "MS Gothic",        "IPAGothic",          "TakaoGothic",
+    "Noto Sans Mono CJK JP", "VL Gothic",        "IPAexGothic",        "IPAPGothic",
+    "TakaoPGothic",          "Noto Sans CJK JP", "Source Han Sans JP", "VL PGothic"};
+// The first three are the faces the clock is drawn in: taking one of them needs no word.
+constexpr int kExpectedFamilies = 3;
+
+// A face of a name that says gothic, or sans serif, rather than mincho.
+bool namedGothic(const QString& family) {
+    for (const char* word : {"Gothic", "ゴシック", "Sans"})
+        if (family.contains(QString::fromUtf8(word), Qt::CaseInsensitive)) return true;
+    return false;
+}
 
 // Whether Qt lays any text of the font out as its characters side by side, each at the pen
 // that the advances before it give: true when the face has nothing that moves or joins
@@ -46,13 +60,43 @@ bool composesCharacters(const QFont& font) {
 
 }  // namespace
 
+QString japaneseGothic() {
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    const auto offered = [&japanese](const QString& family) {
+        return japanese.contains(family, Qt::CaseInsensitive);
+    };
+    for (const char* family : kGothicFamilies)
+        if (offered(QString::fromUtf8(family))) return QString::fromUtf8(family);
+    // A face the clock does not know: a gothic one if there is any, as the window font is one.
+    for (const QString& family : japanese)
+        if (namedGothic(family)) return family;
+    return japanese.isEmpty() ? QString() : japanese.front();
+}
+
+std::string fontNotice(const QString& gothic) {
+    if (gothic.isEmpty())
+        return "hoshikaze: no installed font writes Japanese, so its characters show as boxes "
+               "(the package fonts-ipafont-gothic has the font IPAGothic)";
+    for (int i = 0; i < kExpectedFamilies; ++i)
+        if (gothic == QString::fromUtf8(kGothicFamilies[i])) return {};
+    return "hoshikaze: the font IPAGothic is not installed; Japanese text is printed in " +
+           gothic.toStdString();
+}
+
 Face& FontTable::face(const std::string& name, int pixels, bool bold) {
     const auto key = std::make_tuple(name, pixels, bold);
     auto it = faces_.find(key);
     if (it != faces_.end()) return it->second;
+    if (!gothic_) gothic_ = japaneseGothic();
     QFont font;
-    QStringList families = kGothicFamilies;
-    if (name != kGothicFont) families.prepend(QString::fromStdString(name));
+    QStringList families;
+    if (name != kGothicFont) families.append(QString::fromStdString(name));
+    if (!gothic_->isEmpty()) {
+        families.append(*gothic_);
+    } else {
+        // Without any Japanese face, Qt's choice stays the one it made for the known names.
+        for (const char* family : kGothicFamilies) families.append(QString::fromUtf8(family));
+    }
     font.setFamilies(families);
     font.setPixelSize(pixels);
     font.setBold(bold);

@@ -4,8 +4,10 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QString>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -20,15 +22,26 @@ struct Face {
     std::size_t index = 0;
 };
 
+// The family that stands in for the window font: the window font itself where the system has
+// it, else the best Japanese gothic face that the font configuration offers; empty when no face
+// of the system writes Japanese. Needs the GUI application.
+QString japaneseGothic();
+
+// The one line that says on stderr what a user without the window font and IPAGothic sees instead:
+// the face taken for them, or that there is no Japanese face at all. Empty when nothing is
+// missing.
+std::string fontNotice(const QString& gothic);
+
 class FontTable {
 public:
     // The face that texts of this name, pixel size and weight are printed in; a name that the
-    // system lacks falls back to the Japanese gothic faces. The reference stays valid.
+    // system lacks falls back to the Japanese gothic face. The reference stays valid.
     Face& face(const std::string& name, int pixels, bool bold);
     std::size_t size() const { return faces_.size(); }
 
 private:
     std::map<std::tuple<std::string, int, bool>, Face> faces_;
+    std::optional<QString> gothic_;  // chosen at the first face, since the choice asks fontconfig
 };
 
 }  // namespace hoshi
