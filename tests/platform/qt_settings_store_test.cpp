@@ -3,6 +3,8 @@
 #include "platform/qt/qt_settings_store.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QByteArray>
@@ -13,6 +15,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -512,8 +515,7 @@ TEST_F(QtSettingsStoreTest, AFileFarLargerThanOursIsDamagedAndMovedAsideBeforeTh
 
 // The clock's save at the end of a run, on the file in `home`: the window group of a normal
 // window at 495, 1515, 4500 x 6000 with the colours 32768 and 65280.
-bool saveWindowGroup(const QString& home) {
-    QtSettingsStore store(home, isSettingsKey);
+bool saveWindowGroup(SettingsStore& store) {
     AppState app;
     app.curBack = 32768;
     app.curFore = 65280;
@@ -522,6 +524,11 @@ bool saveWindowGroup(const QString& home) {
     window.forceState(kNormal);
     SettingsContext ctx{app, store, &window, nullptr};
     return settingsIO(SettingsAction::kWrite, SettingsGroup::kWindow, ctx);
+}
+
+bool saveWindowGroup(const QString& home) {
+    QtSettingsStore store(home, isSettingsKey);
+    return saveWindowGroup(store);
 }
 
 TEST_F(QtSettingsStoreTest, TheClocksOwnSaveNeverMakesAFileTooLargeToReadBack) {
@@ -609,6 +616,163 @@ TEST_F(QtSettingsStoreTest, AFifoInTheFilesPlaceIsNeitherWaitedForNorReplaced) {
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(iniPath()).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// Holds the size that a file of this process may grow to, so that a write is cut short as on a
+// full disk, and ignores the signal that the limit sends, so that the write fails instead.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit cut = old_;
+        cut.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &cut);
+        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    sighandler_t oldHandler_ = SIG_DFL;
+};
+
+// Everything a folder holds, hidden names too.
+QStringList folderEntries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+TEST_F(QtSettingsStoreTest, ASaveThatIsNotKeptLeavesTheFileAsItWasAndSaysWhyOnce) {
+    const QByteArray olderFile = "[F1]\nBackColor=32768\nRevision=40\nTop=777\n";
+    // The clock's file at the largest size, with a key of another program that would have to
+    // go for the save: the copy kept of it must not stay when the save is not kept.
+    const QByteArray fullFile = "[F1]\nBackColor=32768\nRevision=48\nTop=777\n\n[Other]\nfiller=" +
+                                QByteArray(QtSettingsStore::kLargestFile - 58, 'x') + "\n";
+    ASSERT_EQ(fullFile.size(), QtSettingsStore::kLargestFile);
+    enum class Save { kStart, kExit };
+    struct Row {
+        const char* name;
+        QByteArray before;  // the file, if any
+        const char* in;     // a regular file that stands where the folder should be, if any
+        bool folder;        // a folder stands in the file's place
+        rlim_t sizeLimit;   // how large a file may grow, 0 for no limit
+        Save save;
+        const char* why;  // what the line says, or nullptr when the save is kept
+    };
+    const Row rows[] = {
+        {"kept: nothing is said", olderFile, nullptr, false, 0, Save::kExit, nullptr},
+        {"a folder in the file's place", {}, nullptr, true, 0, Save::kExit, "Is a directory"},
+        {"a file where the folder should be",
+         {},
+         "not a folder",
+         false,
+         0,
+         Save::kExit,
+         "Not a directory"},
+        {"the start's revision marker, its write cut short", olderFile, nullptr, false, 16,
+         Save::kStart, "File too large"},
+        {"the exit's save, its write cut short", olderFile, nullptr, false, 16, Save::kExit,
+         "File too large"},
+        {"the exit's save of a file that had to lose a line", fullFile, nullptr, false, 16,
+         Save::kExit, "File too large"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        QString home = dir.path() + "/config";
+        if (row.in) {
+            putFile(home, row.in);
+            home += "/sub";
+        }
+        const QString ini = iniIn(home);
+        if (!row.before.isEmpty()) putFile(ini, row.before);
+        if (row.folder) {
+            ASSERT_TRUE(QDir().mkpath(ini));
+        }
+        const QStringList entries = folderEntries(QFileInfo(ini).absolutePath());
+
+        std::vector<std::string> said;
+        QtSettingsStore store(home, isSettingsKey);
+        store.reportFailures([&](const std::string& line) { said.push_back(line); });
+        AppState app;
+        test::FakeWindow window;
+        SettingsContext ctx{app, store, &window, nullptr};
+        bool kept = false;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (row.sizeLimit > 0) limit.emplace(row.sizeLimit);
+            kept = row.save == Save::kStart
+                       ? settingsIO(SettingsAction::kRead, SettingsGroup::kWindow, ctx)
+                       : saveWindowGroup(store);
+        }
+        EXPECT_EQ(kept, row.why == nullptr);
+        if (row.why == nullptr) {
+            EXPECT_TRUE(said.empty()) << said.front();
+            EXPECT_NE(fileBytes(ini), row.before);
+            continue;
+        }
+        // The file as it was, byte for byte, and nothing beside it: no temporary file, no copy.
+        if (row.folder) {
+            EXPECT_TRUE(QFileInfo(ini).isDir());
+        } else if (row.in) {
+            EXPECT_EQ(fileBytes(dir.path() + "/config"), QByteArray(row.in));
+        } else {
+            const QByteArray now = fileBytes(ini);
+            EXPECT_TRUE(now == row.before) << now.size() << " bytes: " << now.left(200).constData();
+            EXPECT_EQ(folderEntries(QFileInfo(ini).absolutePath()).join(u' ').toStdString(),
+                      entries.join(u' ').toStdString());
+        }
+        // One line for the one save, naming the file and the reason.
+        EXPECT_EQ(said.size(), 1u);
+        for (const std::string& line : said) {
+            EXPECT_NE(line.find(ini.toStdString()), std::string::npos) << line;
+            EXPECT_NE(line.find(row.why), std::string::npos) << line;
+        }
+        // Reads answer from the file as it is.
+        EXPECT_EQ(store.read(kAppName, kWindowSection, "Top", "absent"),
+                  row.before.isEmpty() ? "absent" : "777");
+    }
+}
+
+TEST_F(QtSettingsStoreTest, AFileThatIsALinkIsSavedThroughIt) {
+    // Settings kept with the user's other files, linked into the configuration folder: the link
+    // stays, and the file it names takes the save. A damaged one is kept as it was beside it.
+    struct Row {
+        const char* name;
+        QByteArray before;
+        bool damaged;
+    };
+    const Row rows[] = {
+        {"a file of the clock's", kClockFile, false},
+        {"a damaged file", QByteArray(QtSettingsStore::kLargestFile + 1, ';'), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString kept = dir.path() + "/dotfiles/hoshikaze.ini";
+        putFile(kept, row.before);
+        const QString ini = iniIn(dir.path() + "/config");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).absolutePath()));
+        ASSERT_EQ(::symlink("../../dotfiles/hoshikaze.ini", QFile::encodeName(ini).constData()), 0);
+        QtSettingsStore store(dir.path() + "/config", isSettingsKey);
+        store.write(kAppName, kWindowSection, "Top", "495");
+        ASSERT_TRUE(store.flush());
+        EXPECT_TRUE(QFileInfo(ini).isSymLink());
+        EXPECT_TRUE(fileBytes(kept).contains("Top=495\n"));
+        EXPECT_EQ(fileBytes(kept).size() < row.before.size(), row.damaged);
+        if (row.damaged) {
+            const QFileInfo bad(ini + ".bad");
+            EXPECT_FALSE(bad.isSymLink());
+            EXPECT_TRUE(fileBytes(ini + ".bad") == row.before);
+        }
+        EXPECT_EQ(folderEntries(QFileInfo(kept).absolutePath()).join(u' ').toStdString(),
+                  "hoshikaze.ini");
+    }
 }
 
 }  // namespace

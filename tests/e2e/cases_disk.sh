@@ -1,0 +1,76 @@
+# End-to-end cases for the settings file on the disk: a save on a full file system leaves the file
+# as it was and says why.
+# shellcheck shell=bash disable=SC2016,SC2034
+# (The script handed to the private namespace is expanded there, not here.)
+
+E2E_CASES+=(disk_full)
+
+# A file of the clock's, of a version that has not yet written its revision marker, so that the
+# start itself saves.
+DISK_OLD_INI="[F1]\nBackColor=32768\nForeColor=16761024\nHeight=4500\nLeft=100\nRevision=40\n\
+Top=100\nWidth=6000\nWindowState=2\n\n[%U8A2D%U5B9A]\n0=50\n1=1\n10=60\n2=0\n3=0\n4=0\n5=1\n\
+6=0\n7=1\n8=0\n9=59\n"
+
+# In a mount namespace of its own, with a 32 kB tmpfs on the configuration folder: the settings
+# file of BEFORE put there, the rest of the tmpfs filled with dd, then the clock run until it ends.
+# The clock's process id goes to app.pid, the file after the run to after.ini, and what the
+# folder holds then to after.ls. Exits with the clock's status.
+DISK_FULL_RUN='
+set -u
+ini="$XDG_CONFIG_HOME/$E2E_TITLE/$E2E_TITLE.ini"
+mount -t tmpfs -o size=32k,mode=700 tmpfs "$XDG_CONFIG_HOME" || exit 90
+mkdir -p "$(dirname "$ini")" && cp "$CASE_DIR/before.ini" "$ini" || exit 91
+dd if=/dev/zero of="$XDG_CONFIG_HOME/fill" bs=1024 2>"$CASE_DIR/dd.log"
+df -B1 --output=avail "$XDG_CONFIG_HOME" | tail -n 1 >"$CASE_DIR/avail"
+"$E2E_BIN" >>"$CASE_DIR/app.log" 2>&1 &
+echo $! >"$CASE_DIR/app.pid"
+wait $!
+rc=$?
+cp "$ini" "$CASE_DIR/after.ini" 2>/dev/null || echo "no file" >"$CASE_DIR/after.ini"
+ls -A "$(dirname "$ini")" >"$CASE_DIR/after.ls"
+exit $rc
+'
+
+case_disk_full() {
+    case_env
+    [ "$(id -u)" -eq 0 ] || skip "a tmpfs in a private mount namespace needs root"
+    command -v unshare >/dev/null && command -v nsenter >/dev/null ||
+        skip "unshare and nsenter are not available"
+    unshare -m sh -c 'mount -t tmpfs -o size=32k tmpfs "$1"' sh "$CASE_DIR/tmp" 2>"$CASE_DIR/try.log" ||
+        skip "a private mount namespace with a tmpfs is refused here: $(cat "$CASE_DIR/try.log")"
+    printf '%b' "$DISK_OLD_INI" >"$CASE_DIR/before.ini"
+    export CASE_DIR E2E_TITLE
+    unshare -m bash -c "$DISK_FULL_RUN" &
+    APP_PID=$!
+    case_owns "$APP_PID"
+    poll 10 test -s "$CASE_DIR/app.pid" || fail "the clock was not started in the namespace"
+    local pid
+    pid=$(cat "$CASE_DIR/app.pid")
+    case_owns "$pid"
+    e2e_log "free on the tmpfs after dd: $(cat "$CASE_DIR/avail") bytes"
+    [ "$(cat "$CASE_DIR/avail")" -eq 0 ] || fail "dd did not fill the tmpfs"
+    wait_window 15 "$pid" || fail "the clock did not start on a full disk"
+    # The stored colours were read: the file was there as written.
+    until_colour_count 10 500 $AREA_HOUR "$E2E_FORE" ||
+        fail "the hour digits have no text colour (${LAST_COUNT} px)"
+    [ "$(pixel "$(shot)" 5 540)" = "$GOOD_BACK_RGB" ] || fail "the stored background was not used"
+    # The start wanted to store the revision marker and could not: the file is as it was.
+    local ini="$XDG_CONFIG_HOME/$E2E_TITLE/$E2E_TITLE.ini" at_start
+    at_start=$(nsenter -t "$pid" -m cmp "$CASE_DIR/before.ini" "$ini" 2>&1) ||
+        at_start="changed: $at_start, $(nsenter -t "$pid" -m stat -c '%s bytes' "$ini" 2>&1)"
+    e2e_log "the file right after the start: ${at_start:-as it was}"
+    press_key "$WID" Escape
+    wait_exit 10 || fail "the clock did not end after Escape"
+    e2e_log "exit status: $APP_RC; the file after the run: $(wc -c <"$CASE_DIR/after.ini") bytes" \
+        "(before: $(wc -c <"$CASE_DIR/before.ini")); in its folder: $(tr '\n' ' ' <"$CASE_DIR/after.ls")"
+    e2e_log "the clock said: $(cat "$CASE_DIR/app.log")"
+    [ "$APP_RC" -eq 0 ] || fail "the clock ended with status $APP_RC"
+    [ -z "$at_start" ] || fail "the start changed the file"
+    cmp -s "$CASE_DIR/before.ini" "$CASE_DIR/after.ini" || fail "the file changed on the full disk"
+    [ "$(cat "$CASE_DIR/after.ls")" = "$E2E_TITLE.ini" ] ||
+        fail "the folder holds more than the file: $(cat "$CASE_DIR/after.ls")"
+    [ "$(grep -c 'not stored' "$CASE_DIR/app.log")" -eq 1 ] ||
+        fail "the clock did not say once that the settings were not stored"
+    grep 'not stored' "$CASE_DIR/app.log" | grep -q 'No space left on device' ||
+        fail "the clock did not say why the settings were not stored"
+}
