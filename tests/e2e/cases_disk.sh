@@ -1,15 +1,25 @@
 # End-to-end cases for the settings file on the disk: a save on a full file system leaves the file
-# as it was and says why.
+# as it was and says why, and the bytes of other programs' sections come back as they stood.
 # shellcheck shell=bash disable=SC2016,SC2034
 # (The script handed to the private namespace is expanded there, not here.)
 
-E2E_CASES+=(disk_full)
+E2E_CASES+=(disk_full foreign_bytes)
 
 # A file of the clock's, of a version that has not yet written its revision marker, so that the
 # start itself saves.
 DISK_OLD_INI="[F1]\nBackColor=32768\nForeColor=16761024\nHeight=4500\nLeft=100\nRevision=40\n\
 Top=100\nWidth=6000\nWindowState=2\n\n[%U8A2D%U5B9A]\n0=50\n1=1\n10=60\n2=0\n3=0\n4=0\n5=1\n\
 6=0\n7=1\n8=0\n9=59\n"
+
+# The file without the lines of the clock's own keys, the part that must stand as it was.
+outside_own_keys() {
+    awk '
+        /^\[/ { section = $0 }
+        section == "[F1]" && /^(Revision|WindowState|Top|Left|Height|Width|BackColor|ForeColor)=/ { next }
+        section == "[%U8A2D%U5B9A]" && /^([0-9]|10|PresentDay)=/ { next }
+        { print }
+    ' "$1"
+}
 
 # In a mount namespace of its own, with a 32 kB tmpfs on the configuration folder: the settings
 # file of BEFORE put there, the rest of the tmpfs filled with dd, then the clock run until it ends.
@@ -73,4 +83,33 @@ case_disk_full() {
         fail "the clock did not say once that the settings were not stored"
     grep 'not stored' "$CASE_DIR/app.log" | grep -q 'No space left on device' ||
         fail "the clock did not say why the settings were not stored"
+}
+
+# Sections of other programs in Shift_JIS (their names and texts), Latin-1 and bytes that are
+# no UTF-8 at all, between and around the clock's own sections, with a comment and a line end of
+# another system. The clock's revision marker and window bounds are not those it writes.
+FOREIGN_INI="; \x8a\xc7\x97\x9d (Shift_JIS)\n[%U30A2%U30D7%U30EA]\nname=\x83\x7d\x83\x69\x83\x67\n\
+\n[F1]\nBackColor=32768\nForeColor=16761024\nHeight=4500\nLeft=100\nRevision=47\nTop=300\n\
+Width=6000\nWindowState=2\nmemo=caf\xe9 cr\xe8me\n\n[\x90\xdd\x92\xe8]\n\x96\xbc\x91\x4f=\x83\x7d\n\
+\n[latin]\nna\xefve=\xa9 \xe9t\xe9\r\n\n[%U8A2D%U5B9A]\n0=50\n1=1\n10=60\n2=0\n3=0\n4=0\n5=1\n\
+6=0\n7=1\n8=0\n9=59\n\n[broken]\nk=\xc3\x28\xed\xa0\x80\xff\n\xf0\x28\x8c\xbc=1\n"
+
+case_foreign_bytes() {
+    case_env
+    write_ini "$FOREIGN_INI"
+    local ini
+    ini=$(ini_file)
+    cp "$ini" "$CASE_DIR/before.ini"
+    expect_clock_with "$GOOD_BACK_RGB" "$E2E_FORE" || fail "the clock did not start on the file"
+    quit_with_escape || fail "Escape did not end the clock cleanly"
+    outside_own_keys "$CASE_DIR/before.ini" >"$CASE_DIR/before.rest"
+    outside_own_keys "$ini" >"$CASE_DIR/after.rest"
+    e2e_log "the file after the run: $(wc -c <"$ini") bytes, before: $(wc -c <"$CASE_DIR/before.ini")"
+    cmp "$CASE_DIR/before.rest" "$CASE_DIR/after.rest" >&2 ||
+        fail "the bytes outside the clock's keys changed: $(diff <(od -c "$CASE_DIR/before.rest") \
+            <(od -c "$CASE_DIR/after.rest") | head -n 20)"
+    # The clock's own keys were written: the revision marker at the start, and at the exit the
+    # bounds of the normal window it opened with (not those stored, as it opened maximised).
+    grep -qx 'Revision=48' "$ini" && ! grep -qx 'Top=300' "$ini" && grep -qx 'BackColor=32768' "$ini" ||
+        fail "the clock's own keys were not written: $(cat -v "$ini")"
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/child_process.h"
+#include "platform/qt/ini_text.h"
 #include "settings/settings_io.h"
 #include "support/fakes.h"
 
@@ -312,11 +313,18 @@ TEST_F(QtSettingsStoreTest, WritesTheFileByteForByteAsQtsOwnIniFormat) {
           {"設定", "名前", "ミナト　ホシ"},
           {"General", "x", "1"},
           {"Other Section", "key with blanks", "1"}}},
-        {"a file of someone else's: sections in another order, comments, blanks, lists, types",
-         "; written by hand\n[%U8A2D%U5B9A]\n 5 = 0 \n1=1\n\n[Other]\nname = \"quoted, text\"\n"
-         "list=a,b , c\nblob=@ByteArray(abc)\nrect=@Rect(1 2 3 4)\n[F1]\nTop=15 ; a note\n"
-         "Width=9000\n[General]\ng=1\n",
-         {{kWindowSection, "Top", "495"}, {kOptionsSection, "5", "1"}}},
+        {"a file in Qt's own form: keys and sections added first, between and last",
+         "[General]\ng=1\n\n[F1]\nHeight=4500\nTop=100\n\n[Other]\nb=2\n\n[%U8A2D%U5B9A]\n1=1\n5="
+         "0\n",
+         {{kWindowSection, "Top", "495"},
+          {kWindowSection, "BackColor", "32768"},
+          {kWindowSection, "Left", "1515"},
+          {kWindowSection, "Width", "6000"},
+          {kOptionsSection, "10", "60"},
+          {kOptionsSection, "5", "1"},
+          {"Apps", "x", "1"},
+          {"Middle", "m", "1"},
+          {"鳥", "k", "1"}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -495,12 +503,17 @@ TEST_F(QtSettingsStoreTest, AFileFarLargerThanOursIsDamagedAndMovedAsideBeforeTh
         EXPECT_EQ(fileBytes(ini), content) << "nothing was written, so nothing moved";
         store.write(kAppName, kWindowSection, "Top", "495");
         ASSERT_TRUE(store.flush());
-        EXPECT_EQ(fileBytes(ini + ".bad") == content, row.damaged);
+        // Either way the file as it was stands beside the new one: a damaged file is kept
+        // whole, and from one at the largest size a comment line had to go.
+        EXPECT_EQ(fileBytes(ini + ".bad"), content);
+        const QByteArray saved = fileBytes(ini);
         if (row.damaged) {
-            EXPECT_EQ(fileBytes(ini), QByteArray("[F1]\nTop=495\n"));
+            EXPECT_EQ(saved, QByteArray("[F1]\nTop=495\n"));
         } else {
-            EXPECT_FALSE(QFileInfo::exists(ini + ".bad"));
-            EXPECT_TRUE(fileBytes(ini).startsWith("[F1]\nBackColor=32768\nTop=495\n"));
+            EXPECT_TRUE(saved.startsWith("[F1]\nBackColor=32768\nTop=495\n"));
+            // One comment line of 101 bytes went, and no more.
+            EXPECT_LE(saved.size(), QtSettingsStore::kLargestFile);
+            EXPECT_EQ(saved.size(), content.size() + 8 - 101);
         }
     }
     // A second damaged file does not take the place of the first one moved aside.
@@ -616,6 +629,103 @@ TEST_F(QtSettingsStoreTest, AFifoInTheFilesPlaceIsNeitherWaitedForNorReplaced) {
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(iniPath()).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// What a file holds beside the clock's own keys: every line but those of the keys that
+// settingsIO reads and writes in [F1] and [設定], byte for byte.
+QByteArray outsideOwnKeys(const QByteArray& file) {
+    QByteArray out, section;
+    for (const QByteArray& line : file.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith('[')) section = trimmed;
+        const std::string name = line.left(line.indexOf('=')).trimmed().toStdString();
+        const bool own = line.contains('=') && !trimmed.startsWith('[') &&
+                         ((section == "[F1]" && isSettingsKey(kWindowSection, name)) ||
+                          (section == "[%U8A2D%U5B9A]" && isSettingsKey(kOptionsSection, name)));
+        if (!own) out += line + '\n';
+    }
+    return out;
+}
+
+// A run of the clock on the store: the options and the window group read (with the revision
+// marker stored when it is older), the options saved from the settings screen with option 6
+// on, and the window group saved at the exit.
+bool clockSession(SettingsStore& store) {
+    AppState app;
+    test::FakeWindow window;
+    SettingsContext ctx{app, store, &window, nullptr};
+    settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, ctx);
+    bool kept = settingsIO(SettingsAction::kRead, SettingsGroup::kWindow, ctx);
+    app.options[5] = 0;
+    app.options[6] = 1;
+    kept = settingsIO(SettingsAction::kWrite, SettingsGroup::kOptions, ctx) && kept;
+    return saveWindowGroup(store) && kept;
+}
+
+TEST_F(QtSettingsStoreTest, BytesOfOthersInAnyEncodingStandAsTheyWereAfterTheClocksSaves) {
+    // Each file has both of the clock's sections, so that every byte the saves add is a line
+    // of the clock's keys.
+    struct Row {
+        const char* name;
+        QByteArray before;
+    };
+    const Row rows[] = {
+        // アプリ and 設定 named in Shift_JIS, with keys and texts in it; あ and い read as the
+        // same two replacement characters, yet they are two keys.
+        {"a section of another program in Shift_JIS",
+         "[F1]\nBackColor=1\nRevision=40\nTop=7\n\n[\x83\x41\x83\x76\x83\x8a]\n"
+         "\x96\xbc\x91\x4f=\x83\x7d\x83\x69\x83\x67\n\x82\xa0=1\n\x82\xa2=2\n\n"
+         "[\x90\xdd\x92\xe8]\n1=\x82\xa0\n\n[%U8A2D%U5B9A]\n1=1\n"},
+        {"Latin-1 texts, one of them in the clock's own section",
+         "[F1]\nBackColor=1\nmemo=caf\xe9 cr\xe8me br\xfbl\xe9"
+         "e\nTop=7\n\n[latin \xa9]\nna\xefve=\xe9t\xe9\n\n[%U8A2D%U5B9A]\n"},
+        {"bytes that are no UTF-8: cut, overlong, a lone surrogate, stray and never used",
+         "[\xe8\xa8]\nk=\xc3\x28\xed\xa0\x80\xff\n\xf0\x28\x8c\xbc=\xc0\xaf\n[F1]\n"
+         "\xff\xfe=\x80\nTop=7\n[%U8A2D%U5B9A]\n1=1\n\xe8=\xa8\n"},
+        {"a file in another form: BOM, CR LF, comments, blanks, lists, no last line end",
+         "\xef\xbb\xbf; written by hand\r\n[%U8A2D%U5B9A]\r\n 5 = 0 \r\n1=1\r\n\r\n[Other]\r\n"
+         "name = \"quoted, text\"\r\nlist=a,b , c\r\nblob=@ByteArray(abc)\r\n[F1]\r\n"
+         "Top=15 ; a note\r\nWidth=9000\r\n[General]\r\ng=1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir home;
+        const QString ini = iniIn(home.path());
+        putFile(ini, row.before);
+        {
+            QtSettingsStore store(home.path(), isSettingsKey);
+            ASSERT_TRUE(clockSession(store));
+        }
+        const QByteArray after = fileBytes(ini);
+        EXPECT_EQ(outsideOwnKeys(after).toPercentEncoding(" =[]\n").toStdString(),
+                  outsideOwnKeys(row.before).toPercentEncoding(" =[]\n").toStdString());
+        // The clock's own keys are UTF-8 lines as Qt writes them.
+        for (const char* line : {"\nTop=495", "\nLeft=1515", "\nBackColor=32768", "\nRevision=48",
+                                 "\n6=1", "\nPresentDay=0"}) {
+            EXPECT_TRUE(after.contains(line)) << line + 1;
+        }
+        // Every key reads as it did, and the next start reads what the clock saved.
+        const IniEntries was = parseIni(row.before), is = parseIni(after);
+        for (const auto& [key, value] : was) {
+            const qsizetype slash = key.indexOf(u'/');
+            if (slash > 0 &&
+                isSettingsKey(key.left(slash).toStdString(), key.mid(slash + 1).toStdString()))
+                continue;
+            ASSERT_TRUE(is.count(key)) << key.toStdString();
+            EXPECT_EQ(is.at(key).text, value.text) << key.toStdString();
+        }
+        QtSettingsStore next(home.path(), isSettingsKey);
+        AppState app;
+        test::FakeWindow window;
+        SettingsContext ctx{app, next, &window, nullptr};
+        settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, ctx);
+        settingsIO(SettingsAction::kRead, SettingsGroup::kWindow, ctx);
+        EXPECT_EQ(app.options[6], 1);
+        EXPECT_EQ(app.curBack, 32768u);
+        EXPECT_EQ(window.top(), 495);
+        EXPECT_EQ(window.left(), 1515);
+        EXPECT_FALSE(QFileInfo::exists(ini + ".bad")) << "nothing had to go";
+    }
 }
 
 // Holds the size that a file of this process may grow to, so that a write is cut short as on a

@@ -4,7 +4,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QStringList>
+#include <QString>
+#include <vector>
 
 namespace hoshi {
 
@@ -14,8 +15,27 @@ bool iniNameIs(QByteArrayView name, const char* lower);
 // The value of a hex digit, or -1.
 int iniHexValue(char16_t c);
 
-// A list of texts as Qt writes one: the items escaped, ", " between them; an empty list is
-// "@Invalid()".
-QByteArray encodedIniList(const QStringList& items);
+// One physical line or run of lines of a file's bytes, as the reader takes it. Every byte of the
+// file is in exactly one line, in the order of the file, so a writer can change the lines of some
+// keys and leave every other byte as it stood.
+struct IniLine {
+    enum Kind {
+        kOther,    // a comment, a blank line, a BOM or a line that no reader takes
+        kSection,  // "[name]"
+        kKey,      // "name=value", over several lines where a quote or a backslash carries on
+    };
+    Kind kind = kOther;
+    qsizetype begin = 0;       // first byte
+    qsizetype textEnd = 0;     // where its line end begins
+    qsizetype end = 0;         // one past its line end
+    qsizetype equals = -1;     // a key's '='
+    qsizetype logicalEnd = 0;  // where a key's value ends: at the line end or at a ';' comment
+    QString name;              // a section's prefix ("F1/", "" for [General]), a key's full name
+    bool plain = true;         // the name (and its section's) is UTF-8 as it stands
+    int section = -1;          // the index of the section line above it, -1 before any
+};
+
+// The lines of a file's bytes.
+std::vector<IniLine> iniLines(QByteArrayView data);
 
 }  // namespace hoshi

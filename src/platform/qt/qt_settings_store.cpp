@@ -14,7 +14,6 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
-#include <set>
 
 #include "platform/qt/file_replace.h"
 
@@ -35,7 +34,8 @@ enum class FileState { kMissing, kRead, kUnreadable, kDamaged };
 struct Loaded {
     FileState state = FileState::kUnreadable;
     IniEntries entries;
-    std::string why;  // why it could not be read
+    QByteArray bytes;  // the file as it is, when it was read
+    std::string why;   // why it could not be read
 };
 
 std::string reasonOf(int error) {
@@ -79,6 +79,7 @@ Loaded load(const QString& path) {
             data.truncate(got);
             r.state = FileState::kRead;
             r.entries = parseIni(data);
+            r.bytes = std::move(data);
         }
     }
     ::close(fd);
@@ -187,18 +188,13 @@ bool QtSettingsStore::flushEntry(Entry& e) {
     if (now.state != FileState::kMissing) {
         if (const int error = mayReplace(e.path); error != 0) return failed(e, reasonOf(error));
     }
-    std::set<QString> keys;
-    for (const auto& [key, value] : written) keys.insert(key);
-    IniEntries merged = written;
-    merged.merge(now.entries);  // the keys written now win over those on disk
     // The file must read back as written: the reader would take a file over the bound for a
-    // damaged one and drop everything in it. Keys of others give way, never the clock's own.
-    const std::size_t keysBefore = merged.size();
-    const QByteArray text = formatIniWithin(merged, kLargestFile, [&](const QString& key) {
-        const auto it = merged.find(key);
-        return !keys.count(key) && !isOwnKey(ownKey_, key, it->second);
+    // damaged one and drop everything in it. Lines of others give way, never the clock's keys.
+    const IniSave save = spliceIni(now.bytes, written, kLargestFile, [&](const QString& key) {
+        const auto it = now.entries.find(key);
+        return it == now.entries.end() || !isOwnKey(ownKey_, key, it->second);
     });
-    if (text.size() > kLargestFile) {
+    if (save.text.size() > kLargestFile) {
         return failed(
             e, "the file would be larger than " + std::to_string(kLargestFile / 1024) + " kB");
     }
@@ -208,18 +204,17 @@ bool QtSettingsStore::flushEntry(Entry& e) {
     }
     // A damaged file, and one whose lines had to go, stays as it was under a .bad name.
     QByteArray aside;
-    if (now.state == FileState::kDamaged ||
-        (merged.size() < keysBefore && now.state == FileState::kRead)) {
+    if (now.state == FileState::kDamaged || (save.gone && now.state == FileState::kRead)) {
         aside = keepAside(e.path);
         if (aside.isEmpty() && now.state == FileState::kDamaged)
             return failed(e, "no copy of the damaged file could be kept");
     }
-    if (const int error = replaceFile(QFile::encodeName(e.path), text); error != 0) {
+    if (const int error = replaceFile(QFile::encodeName(e.path), save.text); error != 0) {
         // The file is as it was, so its copy would only stand in the way of the next one.
         if (!aside.isEmpty()) ::unlink(aside.constData());
         return failed(e, reasonOf(error));
     }
-    e.disk = std::move(merged);
+    e.disk = parseIni(save.text);
     return true;
 }
 

@@ -14,8 +14,8 @@ namespace hoshi {
 class QtSettingsStore : public SettingsStore {
 public:
     // A file larger than this is no file of the clock's: it is read as empty and kept aside as
-    // .bad when the next save replaces it. The store never writes one: keys of others go, the
-    // longest first, before a file would.
+    // .bad when the next save replaces it. The store never writes one: comments and keys of
+    // others go, the longest lines first, before a file would.
     static constexpr qint64 kLargestFile = 64 * 1024;
     // A text under one of the clock's own names that is longer than this was never written by
     // the clock; it may go like a key of others.
