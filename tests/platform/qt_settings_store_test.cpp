@@ -728,6 +728,43 @@ TEST_F(QtSettingsStoreTest, BytesOfOthersInAnyEncodingStandAsTheyWereAfterTheClo
     }
 }
 
+TEST_F(QtSettingsStoreTest, ALastLineLeftOpenByAnotherProgramIsEndedBeforeTheClocksKeys) {
+    // Files cut short by another program in its last line, where the clock's new keys go after
+    // it: each such line is ended first, so that the keys are lines of their own, and it reads
+    // as it did.
+    const QByteArray rows[] = {
+        "[F1]\n!x=\"cut in the mid",
+        "[F1]\n!x=\"cut after a line end\n",
+        "[F1]\n!x=1 \\",
+        "[F1]\n!x=1\\\r",
+        "[F1]\n!x=1\\\n",
+        "[F1]\n!x=\"a\\",
+        "[F1]\n!x=1 ; a note",
+    };
+    for (const QByteArray& before : rows) {
+        SCOPED_TRACE(before.toPercentEncoding(" =[]!").toStdString());
+        QTemporaryDir home;
+        const QString ini = iniIn(home.path());
+        putFile(ini, before);
+        {
+            QtSettingsStore store(home.path(), isSettingsKey);
+            ASSERT_TRUE(clockSession(store));
+        }
+        const QByteArray after = fileBytes(ini);
+        EXPECT_TRUE(after.startsWith(before));
+        EXPECT_EQ(parseIni(after).at("F1/!x").text, parseIni(before).at("F1/!x").text);
+        QtSettingsStore next(home.path(), isSettingsKey);
+        AppState app;
+        test::FakeWindow window;
+        SettingsContext ctx{app, next, &window, nullptr};
+        settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, ctx);
+        settingsIO(SettingsAction::kRead, SettingsGroup::kWindow, ctx);
+        EXPECT_EQ(app.options[6], 1);
+        EXPECT_EQ(app.curBack, 32768u);
+        EXPECT_EQ(window.top(), 495);
+    }
+}
+
 // Holds the size that a file of this process may grow to, so that a write is cut short as on a
 // full disk, and ignores the signal that the limit sends, so that the write fails instead.
 class FileSizeLimit {

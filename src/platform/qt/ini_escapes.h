@@ -24,6 +24,13 @@ struct IniLine {
         kSection,  // "[name]"
         kKey,      // "name=value", over several lines where a quote or a backslash carries on
     };
+    // How a line that runs to the end of the file stands there, so that a writer adding lines
+    // after it can end it first without changing what it reads as.
+    enum Open {
+        kRanOut = 1,       // it has no line end of its own
+        kQuoted = 2,       // in a quoted part
+        kEscapeAtEnd = 4,  // after a backslash that escapes nothing yet
+    };
     Kind kind = kOther;
     qsizetype begin = 0;       // first byte
     qsizetype textEnd = 0;     // where its line end begins
@@ -33,6 +40,7 @@ struct IniLine {
     QString name;              // a section's prefix ("F1/", "" for [General]), a key's full name
     bool plain = true;         // the name (and its section's) is UTF-8 as it stands
     int section = -1;          // the index of the section line above it, -1 before any
+    int open = 0;              // Open flags for a line that runs to the end of the file
 };
 
 // The lines of a file's bytes.

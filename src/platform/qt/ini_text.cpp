@@ -40,11 +40,14 @@ int octValue(char c) {
 
 // One logical line from `pos` on: the blanks and line ends before it and whole comment lines
 // are skipped, a quoted part runs over line ends, an unquoted ';' ends the line. `equals` is the
-// offset of the first unquoted '=' in the data, or -1. False when nothing is left.
+// offset of the first unquoted '=' in the data, or -1; `open` says how a line that runs to the
+// end of the data stands there (IniLine::kRanOut and the rest), 0 for one that ended before.
+// False when nothing is left.
 bool nextLine(QByteArrayView d, qsizetype& pos, qsizetype& start, qsizetype& length,
-              qsizetype& equals) {
+              qsizetype& equals, int& open) {
     const qsizetype n = d.size();
     equals = -1;
+    open = IniLine::kRanOut;
     start = pos;
     while (start < n && isBlank(d[start])) ++start;
     bool quoted = false;
@@ -58,6 +61,7 @@ bool nextLine(QByteArrayView d, qsizetype& pos, qsizetype& start, qsizetype& len
                 ++start;
             } else if (!quoted) {
                 --i;
+                open = 0;
                 break;
             }
         } else if (c == '\\') {
@@ -66,6 +70,8 @@ bool nextLine(QByteArrayView d, qsizetype& pos, qsizetype& start, qsizetype& len
             if (i < n) {
                 const char next = d[i++];
                 if (i < n && isLineEnd(next) && isLineEnd(d[i]) && d[i] != next) ++i;
+            } else {
+                open |= IniLine::kEscapeAtEnd;
             }
         } else if (c == '"') {
             quoted = !quoted;
@@ -76,10 +82,12 @@ bool nextLine(QByteArrayView d, qsizetype& pos, qsizetype& start, qsizetype& len
                 start = i;
             } else if (!quoted) {
                 --i;
+                open = 0;
                 break;
             }
         }
     }
+    if (open != 0 && quoted) open |= IniLine::kQuoted;
     pos = i;
     length = i - start;
     return length > 0;
@@ -271,11 +279,11 @@ std::vector<IniLine> iniLines(QByteArrayView data) {
     const qsizetype n = data.size();
     const qsizetype bom = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
     qsizetype pos = bom, start = 0, length = 0, equals = -1, covered = bom;
-    int section = -1;
+    int section = -1, open = 0;
     addOtherLines(data, 0, bom, section, lines);
     bool sectionPlain = true;
     QString prefix;
-    while (nextLine(data, pos, start, length, equals)) {
+    while (nextLine(data, pos, start, length, equals, open)) {
         // The physical line begins after the blanks in front of the logical one, and takes in
         // what follows it on its last line: a comment after ';' and the line end.
         qsizetype begin = start;
@@ -294,6 +302,7 @@ std::vector<IniLine> iniLines(QByteArrayView data) {
         line.textEnd = textEnd;
         line.end = end;
         line.logicalEnd = start + length;
+        line.open = open;
         if (text.startsWith('[')) {
             qsizetype close = text.indexOf(']');
             if (close < 0) close = text.size();

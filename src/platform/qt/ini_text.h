@@ -28,8 +28,9 @@ IniEntries parseIni(QByteArrayView data);
 
 // What a save makes of a file's bytes.
 struct IniSave {
-    QByteArray text;    // the new bytes
-    bool gone = false;  // lines of the old bytes had to go to keep the text within the limit
+    QByteArray text;        // the new bytes
+    bool gone = false;      // lines of the old bytes had to go to keep the text within the limit
+    bool readsBack = true;  // every key written reads back from the text as its line alone would
 };
 
 // The file's bytes `data` with the keys of `written` set to their texts, every other byte as it

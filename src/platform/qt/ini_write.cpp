@@ -155,10 +155,28 @@ bool endsWithBlankLine(const QByteArray& s) {
     return s == "\n" || s == "\r\n" || s.endsWith("\n\n") || s.endsWith("\n\r\n");
 }
 
+// What ends a line that runs to the end of the file, so that lines added after it are lines
+// of their own and it reads as it did: a backslash that escapes nothing yet takes a line end,
+// a quoted part its closing quote. Empty where the text ends with a line end of its own.
+QByteArray lineEndAfter(const QByteArray& text, int open) {
+    if ((open & IniLine::kRanOut) == 0)
+        return text.isEmpty() || endsWithLineEnd(text) ? QByteArray() : QByteArray("\n");
+    QByteArray end;
+    if (open & IniLine::kEscapeAtEnd) end += '\n';
+    if (open & IniLine::kQuoted) {
+        end += "\"\n";
+    } else {
+        // A CR escaped at the very end would take a LF after it as its own.
+        end += text.endsWith('\r') && (open & IniLine::kEscapeAtEnd) == 0 ? "\r\n" : "\n";
+    }
+    return end;
+}
+
 // One line of the old bytes in the new text: kept, changed or gone.
 struct Piece {
     QByteArray text;
     int section = -1;  // the index of its section's header line, -1 before any
+    int open = 0;      // how it ends, when it runs to the end of the file
     bool isKey = false;
     bool kept = true;
     bool mayGo = false;
@@ -180,6 +198,7 @@ public:
             Piece& piece = pieces_[i];
             piece.text = data.sliced(line.begin, line.end - line.begin).toByteArray();
             piece.section = line.section;
+            piece.open = line.open;
             piece.isKey = line.kind == IniLine::kKey;
             // Comments and blank lines may go; a section's header goes with its last key.
             piece.mayGo = line.kind == IniLine::kOther || (piece.isKey && mayGo(line.name));
@@ -198,15 +217,20 @@ public:
 
     QByteArray text() const {
         QByteArray out;
+        int open = 0;
         for (std::size_t i = 0; i < pieces_.size(); ++i) {
             for (const Insert& insert : before_[i]) {
                 out += insert.text;
                 if (insert.section) out += '\n';
+                open = 0;
             }
-            if (pieces_[i].kept) out += pieces_[i].text;
+            if (pieces_[i].kept) {
+                out += pieces_[i].text;
+                open = pieces_[i].open;
+            }
         }
+        if (!atEnd_.empty()) out += lineEndAfter(out, open);
         for (const Insert& insert : atEnd_) {
-            if (!out.isEmpty() && !endsWithLineEnd(out)) out += '\n';
             if (insert.section && !out.isEmpty() && !endsWithBlankLine(out)) out += '\n';
             out += insert.text;
         }
@@ -256,6 +280,7 @@ private:
             pieces_[i].mayGo = false;
             pieces_[i].kept = i == winner;
         }
+        pieces_[winner].open = 0;
         const IniLine& line = lines_[winner];
         pieces_[winner].text = escapedName(key.mid(prefixOf(winner).size())) + '=' + value.encoded +
                                data.sliced(line.textEnd, line.end - line.textEnd).toByteArray();
@@ -341,6 +366,14 @@ IniSave spliceIni(QByteArrayView data, const IniEntries& written, qsizetype limi
     IniSave save;
     save.text = splice.text();
     if (save.text.size() > limit) save.gone = splice.fit(save.text, limit);
+    // Each key must read as its line alone would read, whatever stands around it.
+    const IniEntries back = parseIni(save.text);
+    for (const auto& [key, value] : written) {
+        const auto it = back.find(key);
+        const IniEntries alone = parseIni("k=" + value.encoded);
+        if (it == back.end() || alone.empty() || it->second.text != alone.begin()->second.text)
+            save.readsBack = false;
+    }
     return save;
 }
 

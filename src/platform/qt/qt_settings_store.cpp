@@ -194,6 +194,7 @@ bool QtSettingsStore::flushEntry(Entry& e) {
         const auto it = now.entries.find(key);
         return it == now.entries.end() || !isOwnKey(ownKey_, key, it->second);
     });
+    if (!save.readsBack) return failed(e, "the file would not read back as written");
     if (save.text.size() > kLargestFile) {
         return failed(
             e, "the file would be larger than " + std::to_string(kLargestFile / 1024) + " kB");
