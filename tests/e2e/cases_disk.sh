@@ -1,7 +1,8 @@
 # End-to-end cases for the settings file on the disk: a save on a full file system leaves the file
 # as it was and says why, and the bytes of other programs' sections come back as they stood.
-# shellcheck shell=bash disable=SC2016,SC2034
-# (The script handed to the private namespace is expanded there, not here.)
+# shellcheck shell=bash disable=SC2015,SC2016,SC2034,SC2086
+# (The script handed to the private namespace is expanded there, not here; areas are "x y w h"
+# texts split into four words on purpose.)
 
 E2E_CASES+=(disk_full foreign_bytes)
 
