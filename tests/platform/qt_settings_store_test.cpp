@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <array>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -762,6 +763,39 @@ TEST_F(QtSettingsStoreTest, ALastLineLeftOpenByAnotherProgramIsEndedBeforeTheClo
         EXPECT_EQ(app.options[6], 1);
         EXPECT_EQ(app.curBack, 32768u);
         EXPECT_EQ(window.top(), 495);
+    }
+}
+
+TEST_F(QtSettingsStoreTest, SavesIntoFilesOfAnyShapeReadBackAndLeaveEveryOtherKeyAsItRead) {
+    // Files drawn at random from the characters that the grammar gives a meaning to, and bytes
+    // that are no UTF-8: whatever their shape, the keys saved read back as written and every
+    // other key reads as it did, also where lines had to go to keep the text within a limit.
+    std::mt19937 random(7);
+    const QByteArray alphabet = "[]=;\"\\\n\r\t abF1Top%U8A2D5B9A,@\xff\xe8";
+    IniEntries written;
+    written["F1/Top"] = iniValueOf("495");
+    written["F1/BackColor"] = iniValueOf("32768");
+    written["F1/A"] = iniValueOf("x y");
+    written[QString::fromUtf8("設定/5")] = iniValueOf("1");
+    for (int round = 0; round < 5000; ++round) {
+        QByteArray data = round % 2 ? QByteArray("[F1]\nTop=1\n") : QByteArray();
+        for (int i = static_cast<int>(random() % 60); i > 0; --i)
+            data += alphabet[static_cast<qsizetype>(random() % alphabet.size())];
+        const qsizetype limit = round % 3 == 0 ? data.size() / 2 + 40 : 1 << 20;
+        const IniSave save = spliceIni(data, written, limit, [](const QString&) { return true; });
+        SCOPED_TRACE(data.toPercentEncoding().toStdString());
+        ASSERT_TRUE(save.readsBack);
+        const IniEntries was = parseIni(data), is = parseIni(save.text);
+        for (const auto& [key, value] : written) {
+            ASSERT_TRUE(is.count(key)) << key.toStdString();
+            EXPECT_EQ(is.at(key).text, value.text);
+        }
+        if (save.gone || save.text.size() > limit) continue;
+        for (const auto& [key, value] : was) {
+            if (written.count(key)) continue;
+            ASSERT_TRUE(is.count(key)) << key.toStdString();
+            EXPECT_EQ(is.at(key).text, value.text) << key.toStdString();
+        }
     }
 }
 
