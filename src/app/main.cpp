@@ -103,6 +103,12 @@ int main(int argc, char** argv) {
 
     hoshi::AppState app;
     hoshi::QtSettingsStore store({}, hoshi::isSettingsKey);
+    // A save that failed is said once, when it first happens: the user learns that this
+    // session's settings are not kept, and later saves of the session would only say it again.
+    store.reportFailures([said = false](const std::string& line) mutable {
+        if (!said) std::fprintf(stderr, "hoshikaze: %s\n", line.c_str());
+        said = true;
+    });
     hoshi::QtMessageBox box;
     const hoshi::LaunchOutcome outcome = hoshi::prepareLaunch(app, lock, store, box, args);
     if (outcome != hoshi::LaunchOutcome::kShowWindow || endAsked) return 0;

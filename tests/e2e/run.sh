@@ -52,6 +52,8 @@ source "$E2E_DIR/cases_monitors.sh"
 source "$E2E_DIR/cases_layer.sh"
 # shellcheck source=tests/e2e/cases_fonts.sh
 source "$E2E_DIR/cases_fonts.sh"
+# shellcheck source=tests/e2e/cases_disk.sh
+source "$E2E_DIR/cases_disk.sh"
 
 # The program must reach the X server started here, not an offscreen or other platform.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY

@@ -3,6 +3,8 @@
 #include "platform/qt/qt_settings_store.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QByteArray>
@@ -13,10 +15,13 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <array>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/child_process.h"
+#include "platform/qt/ini_text.h"
 #include "settings/settings_io.h"
 #include "support/fakes.h"
 
@@ -309,11 +314,18 @@ TEST_F(QtSettingsStoreTest, WritesTheFileByteForByteAsQtsOwnIniFormat) {
           {"設定", "名前", "ミナト　ホシ"},
           {"General", "x", "1"},
           {"Other Section", "key with blanks", "1"}}},
-        {"a file of someone else's: sections in another order, comments, blanks, lists, types",
-         "; written by hand\n[%U8A2D%U5B9A]\n 5 = 0 \n1=1\n\n[Other]\nname = \"quoted, text\"\n"
-         "list=a,b , c\nblob=@ByteArray(abc)\nrect=@Rect(1 2 3 4)\n[F1]\nTop=15 ; a note\n"
-         "Width=9000\n[General]\ng=1\n",
-         {{kWindowSection, "Top", "495"}, {kOptionsSection, "5", "1"}}},
+        {"a file in Qt's own form: keys and sections added first, between and last",
+         "[General]\ng=1\n\n[F1]\nHeight=4500\nTop=100\n\n[Other]\nb=2\n\n[%U8A2D%U5B9A]\n1=1\n5="
+         "0\n",
+         {{kWindowSection, "Top", "495"},
+          {kWindowSection, "BackColor", "32768"},
+          {kWindowSection, "Left", "1515"},
+          {kWindowSection, "Width", "6000"},
+          {kOptionsSection, "10", "60"},
+          {kOptionsSection, "5", "1"},
+          {"Apps", "x", "1"},
+          {"Middle", "m", "1"},
+          {"鳥", "k", "1"}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -492,12 +504,17 @@ TEST_F(QtSettingsStoreTest, AFileFarLargerThanOursIsDamagedAndMovedAsideBeforeTh
         EXPECT_EQ(fileBytes(ini), content) << "nothing was written, so nothing moved";
         store.write(kAppName, kWindowSection, "Top", "495");
         ASSERT_TRUE(store.flush());
-        EXPECT_EQ(fileBytes(ini + ".bad") == content, row.damaged);
+        // Either way the file as it was stands beside the new one: a damaged file is kept
+        // whole, and from one at the largest size a comment line had to go.
+        EXPECT_EQ(fileBytes(ini + ".bad"), content);
+        const QByteArray saved = fileBytes(ini);
         if (row.damaged) {
-            EXPECT_EQ(fileBytes(ini), QByteArray("[F1]\nTop=495\n"));
+            EXPECT_EQ(saved, QByteArray("[F1]\nTop=495\n"));
         } else {
-            EXPECT_FALSE(QFileInfo::exists(ini + ".bad"));
-            EXPECT_TRUE(fileBytes(ini).startsWith("[F1]\nBackColor=32768\nTop=495\n"));
+            EXPECT_TRUE(saved.startsWith("[F1]\nBackColor=32768\nTop=495\n"));
+            // One comment line of 101 bytes went, and no more.
+            EXPECT_LE(saved.size(), QtSettingsStore::kLargestFile);
+            EXPECT_EQ(saved.size(), content.size() + 8 - 101);
         }
     }
     // A second damaged file does not take the place of the first one moved aside.
@@ -512,8 +529,7 @@ TEST_F(QtSettingsStoreTest, AFileFarLargerThanOursIsDamagedAndMovedAsideBeforeTh
 
 // The clock's save at the end of a run, on the file in `home`: the window group of a normal
 // window at 495, 1515, 4500 x 6000 with the colours 32768 and 65280.
-bool saveWindowGroup(const QString& home) {
-    QtSettingsStore store(home, isSettingsKey);
+bool saveWindowGroup(SettingsStore& store) {
     AppState app;
     app.curBack = 32768;
     app.curFore = 65280;
@@ -522,6 +538,11 @@ bool saveWindowGroup(const QString& home) {
     window.forceState(kNormal);
     SettingsContext ctx{app, store, &window, nullptr};
     return settingsIO(SettingsAction::kWrite, SettingsGroup::kWindow, ctx);
+}
+
+bool saveWindowGroup(const QString& home) {
+    QtSettingsStore store(home, isSettingsKey);
+    return saveWindowGroup(store);
 }
 
 TEST_F(QtSettingsStoreTest, TheClocksOwnSaveNeverMakesAFileTooLargeToReadBack) {
@@ -609,6 +630,330 @@ TEST_F(QtSettingsStoreTest, AFifoInTheFilesPlaceIsNeitherWaitedForNorReplaced) {
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(iniPath()).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// What a file holds beside the clock's own keys: every line but those of the keys that
+// settingsIO reads and writes in [F1] and [設定], byte for byte.
+QByteArray outsideOwnKeys(const QByteArray& file) {
+    QByteArray out, section;
+    for (const QByteArray& line : file.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith('[')) section = trimmed;
+        const std::string name = line.left(line.indexOf('=')).trimmed().toStdString();
+        const bool own = line.contains('=') && !trimmed.startsWith('[') &&
+                         ((section == "[F1]" && isSettingsKey(kWindowSection, name)) ||
+                          (section == "[%U8A2D%U5B9A]" && isSettingsKey(kOptionsSection, name)));
+        if (!own) out += line + '\n';
+    }
+    return out;
+}
+
+// A run of the clock on the store: the options and the window group read (with the revision
+// marker stored when it is older), the options saved from the settings screen with option 6
+// on, and the window group saved at the exit.
+bool clockSession(SettingsStore& store) {
+    AppState app;
+    test::FakeWindow window;
+    SettingsContext ctx{app, store, &window, nullptr};
+    settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, ctx);
+    bool kept = settingsIO(SettingsAction::kRead, SettingsGroup::kWindow, ctx);
+    app.options[5] = 0;
+    app.options[6] = 1;
+    kept = settingsIO(SettingsAction::kWrite, SettingsGroup::kOptions, ctx) && kept;
+    return saveWindowGroup(store) && kept;
+}
+
+TEST_F(QtSettingsStoreTest, BytesOfOthersInAnyEncodingStandAsTheyWereAfterTheClocksSaves) {
+    // Each file has both of the clock's sections, so that every byte the saves add is a line
+    // of the clock's keys.
+    struct Row {
+        const char* name;
+        QByteArray before;
+    };
+    const Row rows[] = {
+        // アプリ and 設定 named in Shift_JIS, with keys and texts in it; あ and い read as the
+        // same two replacement characters, yet they are two keys.
+        {"a section of another program in Shift_JIS",
+         "[F1]\nBackColor=1\nRevision=40\nTop=7\n\n[\x83\x41\x83\x76\x83\x8a]\n"
+         "\x96\xbc\x91\x4f=\x83\x7d\x83\x69\x83\x67\n\x82\xa0=1\n\x82\xa2=2\n\n"
+         "[\x90\xdd\x92\xe8]\n1=\x82\xa0\n\n[%U8A2D%U5B9A]\n1=1\n"},
+        {"Latin-1 texts, one of them in the clock's own section",
+         "[F1]\nBackColor=1\nmemo=caf\xe9 cr\xe8me br\xfbl\xe9"
+         "e\nTop=7\n\n[latin \xa9]\nna\xefve=\xe9t\xe9\n\n[%U8A2D%U5B9A]\n"},
+        {"bytes that are no UTF-8: cut, overlong, a lone surrogate, stray and never used",
+         "[\xe8\xa8]\nk=\xc3\x28\xed\xa0\x80\xff\n\xf0\x28\x8c\xbc=\xc0\xaf\n[F1]\n"
+         "\xff\xfe=\x80\nTop=7\n[%U8A2D%U5B9A]\n1=1\n\xe8=\xa8\n"},
+        {"a file in another form: BOM, CR LF, comments, blanks, lists, no last line end",
+         "\xef\xbb\xbf; written by hand\r\n[%U8A2D%U5B9A]\r\n 5 = 0 \r\n1=1\r\n\r\n[Other]\r\n"
+         "name = \"quoted, text\"\r\nlist=a,b , c\r\nblob=@ByteArray(abc)\r\n[F1]\r\n"
+         "Top=15 ; a note\r\nWidth=9000\r\n[General]\r\ng=1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir home;
+        const QString ini = iniIn(home.path());
+        putFile(ini, row.before);
+        {
+            QtSettingsStore store(home.path(), isSettingsKey);
+            ASSERT_TRUE(clockSession(store));
+        }
+        const QByteArray after = fileBytes(ini);
+        EXPECT_EQ(outsideOwnKeys(after).toPercentEncoding(" =[]\n").toStdString(),
+                  outsideOwnKeys(row.before).toPercentEncoding(" =[]\n").toStdString());
+        // The clock's own keys are UTF-8 lines as Qt writes them.
+        for (const char* line : {"\nTop=495", "\nLeft=1515", "\nBackColor=32768", "\nRevision=48",
+                                 "\n6=1", "\nPresentDay=0"}) {
+            EXPECT_TRUE(after.contains(line)) << line + 1;
+        }
+        // Every key reads as it did, and the next start reads what the clock saved.
+        const IniEntries was = parseIni(row.before), is = parseIni(after);
+        for (const auto& [key, value] : was) {
+            const qsizetype slash = key.indexOf(u'/');
+            if (slash > 0 &&
+                isSettingsKey(key.left(slash).toStdString(), key.mid(slash + 1).toStdString()))
+                continue;
+            ASSERT_TRUE(is.count(key)) << key.toStdString();
+            EXPECT_EQ(is.at(key).text, value.text) << key.toStdString();
+        }
+        QtSettingsStore next(home.path(), isSettingsKey);
+        AppState app;
+        test::FakeWindow window;
+        SettingsContext ctx{app, next, &window, nullptr};
+        settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, ctx);
+        settingsIO(SettingsAction::kRead, SettingsGroup::kWindow, ctx);
+        EXPECT_EQ(app.options[6], 1);
+        EXPECT_EQ(app.curBack, 32768u);
+        EXPECT_EQ(window.top(), 495);
+        EXPECT_EQ(window.left(), 1515);
+        EXPECT_FALSE(QFileInfo::exists(ini + ".bad")) << "nothing had to go";
+    }
+}
+
+TEST_F(QtSettingsStoreTest, ALastLineLeftOpenByAnotherProgramIsEndedBeforeTheClocksKeys) {
+    // Files cut short by another program in its last line, where the clock's new keys go after
+    // it: each such line is ended first, so that the keys are lines of their own, and it reads
+    // as it did.
+    const QByteArray rows[] = {
+        "[F1]\n!x=\"cut in the mid",
+        "[F1]\n!x=\"cut after a line end\n",
+        "[F1]\n!x=1 \\",
+        "[F1]\n!x=1\\\r",
+        "[F1]\n!x=1\\\n",
+        "[F1]\n!x=\"a\\",
+        "[F1]\n!x=1 ; a note",
+    };
+    for (const QByteArray& before : rows) {
+        SCOPED_TRACE(before.toPercentEncoding(" =[]!").toStdString());
+        QTemporaryDir home;
+        const QString ini = iniIn(home.path());
+        putFile(ini, before);
+        {
+            QtSettingsStore store(home.path(), isSettingsKey);
+            ASSERT_TRUE(clockSession(store));
+        }
+        const QByteArray after = fileBytes(ini);
+        EXPECT_TRUE(after.startsWith(before));
+        EXPECT_EQ(parseIni(after).at("F1/!x").text, parseIni(before).at("F1/!x").text);
+        QtSettingsStore next(home.path(), isSettingsKey);
+        AppState app;
+        test::FakeWindow window;
+        SettingsContext ctx{app, next, &window, nullptr};
+        settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, ctx);
+        settingsIO(SettingsAction::kRead, SettingsGroup::kWindow, ctx);
+        EXPECT_EQ(app.options[6], 1);
+        EXPECT_EQ(app.curBack, 32768u);
+        EXPECT_EQ(window.top(), 495);
+    }
+}
+
+TEST_F(QtSettingsStoreTest, SavesIntoFilesOfAnyShapeReadBackAndLeaveEveryOtherKeyAsItRead) {
+    // Files drawn at random from the characters that the grammar gives a meaning to, and bytes
+    // that are no UTF-8: whatever their shape, the keys saved read back as written and every
+    // other key reads as it did, also where lines had to go to keep the text within a limit.
+    std::mt19937 random(7);
+    const QByteArray alphabet = "[]=;\"\\\n\r\t abF1Top%U8A2D5B9A,@\xff\xe8";
+    IniEntries written;
+    written["F1/Top"] = iniValueOf("495");
+    written["F1/BackColor"] = iniValueOf("32768");
+    written["F1/A"] = iniValueOf("x y");
+    written[QString::fromUtf8("設定/5")] = iniValueOf("1");
+    for (int round = 0; round < 5000; ++round) {
+        QByteArray data = round % 2 ? QByteArray("[F1]\nTop=1\n") : QByteArray();
+        for (int i = static_cast<int>(random() % 60); i > 0; --i)
+            data += alphabet[static_cast<qsizetype>(random() % alphabet.size())];
+        const qsizetype limit = round % 3 == 0 ? data.size() / 2 + 40 : 1 << 20;
+        const IniSave save = spliceIni(data, written, limit, [](const QString&) { return true; });
+        SCOPED_TRACE(data.toPercentEncoding().toStdString());
+        ASSERT_TRUE(save.readsBack);
+        const IniEntries was = parseIni(data), is = parseIni(save.text);
+        for (const auto& [key, value] : written) {
+            ASSERT_TRUE(is.count(key)) << key.toStdString();
+            EXPECT_EQ(is.at(key).text, value.text);
+        }
+        if (save.gone || save.text.size() > limit) continue;
+        for (const auto& [key, value] : was) {
+            if (written.count(key)) continue;
+            ASSERT_TRUE(is.count(key)) << key.toStdString();
+            EXPECT_EQ(is.at(key).text, value.text) << key.toStdString();
+        }
+    }
+}
+
+// Holds the size that a file of this process may grow to, so that a write is cut short as on a
+// full disk, and ignores the signal that the limit sends, so that the write fails instead.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit cut = old_;
+        cut.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &cut);
+        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    sighandler_t oldHandler_ = SIG_DFL;
+};
+
+// Everything a folder holds, hidden names too.
+QStringList folderEntries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+TEST_F(QtSettingsStoreTest, ASaveThatIsNotKeptLeavesTheFileAsItWasAndSaysWhyOnce) {
+    const QByteArray olderFile = "[F1]\nBackColor=32768\nRevision=40\nTop=777\n";
+    // The clock's file at the largest size, with a key of another program that would have to
+    // go for the save: the copy kept of it must not stay when the save is not kept.
+    const QByteArray fullFile = "[F1]\nBackColor=32768\nRevision=48\nTop=777\n\n[Other]\nfiller=" +
+                                QByteArray(QtSettingsStore::kLargestFile - 58, 'x') + "\n";
+    ASSERT_EQ(fullFile.size(), QtSettingsStore::kLargestFile);
+    enum class Save { kStart, kExit };
+    struct Row {
+        const char* name;
+        QByteArray before;  // the file, if any
+        const char* in;     // a regular file that stands where the folder should be, if any
+        bool folder;        // a folder stands in the file's place
+        rlim_t sizeLimit;   // how large a file may grow, 0 for no limit
+        Save save;
+        const char* why;  // what the line says, or nullptr when the save is kept
+    };
+    const Row rows[] = {
+        {"kept: nothing is said", olderFile, nullptr, false, 0, Save::kExit, nullptr},
+        {"a folder in the file's place", {}, nullptr, true, 0, Save::kExit, "Is a directory"},
+        {"a file where the folder should be",
+         {},
+         "not a folder",
+         false,
+         0,
+         Save::kExit,
+         "Not a directory"},
+        {"the start's revision marker, its write cut short", olderFile, nullptr, false, 16,
+         Save::kStart, "File too large"},
+        {"the exit's save, its write cut short", olderFile, nullptr, false, 16, Save::kExit,
+         "File too large"},
+        {"the exit's save of a file that had to lose a line", fullFile, nullptr, false, 16,
+         Save::kExit, "File too large"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        QString home = dir.path() + "/config";
+        if (row.in) {
+            putFile(home, row.in);
+            home += "/sub";
+        }
+        const QString ini = iniIn(home);
+        if (!row.before.isEmpty()) putFile(ini, row.before);
+        if (row.folder) {
+            ASSERT_TRUE(QDir().mkpath(ini));
+        }
+        const QStringList entries = folderEntries(QFileInfo(ini).absolutePath());
+
+        std::vector<std::string> said;
+        QtSettingsStore store(home, isSettingsKey);
+        store.reportFailures([&](const std::string& line) { said.push_back(line); });
+        AppState app;
+        test::FakeWindow window;
+        SettingsContext ctx{app, store, &window, nullptr};
+        bool kept = false;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (row.sizeLimit > 0) limit.emplace(row.sizeLimit);
+            kept = row.save == Save::kStart
+                       ? settingsIO(SettingsAction::kRead, SettingsGroup::kWindow, ctx)
+                       : saveWindowGroup(store);
+        }
+        EXPECT_EQ(kept, row.why == nullptr);
+        if (row.why == nullptr) {
+            EXPECT_TRUE(said.empty()) << said.front();
+            EXPECT_NE(fileBytes(ini), row.before);
+            continue;
+        }
+        // The file as it was, byte for byte, and nothing beside it: no temporary file, no copy.
+        if (row.folder) {
+            EXPECT_TRUE(QFileInfo(ini).isDir());
+        } else if (row.in) {
+            EXPECT_EQ(fileBytes(dir.path() + "/config"), QByteArray(row.in));
+        } else {
+            const QByteArray now = fileBytes(ini);
+            EXPECT_TRUE(now == row.before) << now.size() << " bytes: " << now.left(200).constData();
+            EXPECT_EQ(folderEntries(QFileInfo(ini).absolutePath()).join(u' ').toStdString(),
+                      entries.join(u' ').toStdString());
+        }
+        // One line for the one save, naming the file and the reason.
+        EXPECT_EQ(said.size(), 1u);
+        for (const std::string& line : said) {
+            EXPECT_NE(line.find(ini.toStdString()), std::string::npos) << line;
+            EXPECT_NE(line.find(row.why), std::string::npos) << line;
+        }
+        // Reads answer from the file as it is.
+        EXPECT_EQ(store.read(kAppName, kWindowSection, "Top", "absent"),
+                  row.before.isEmpty() ? "absent" : "777");
+    }
+}
+
+TEST_F(QtSettingsStoreTest, AFileThatIsALinkIsSavedThroughIt) {
+    // Settings kept with the user's other files, linked into the configuration folder: the link
+    // stays, and the file it names takes the save. A damaged one is kept as it was beside it.
+    struct Row {
+        const char* name;
+        QByteArray before;
+        bool damaged;
+    };
+    const Row rows[] = {
+        {"a file of the clock's", kClockFile, false},
+        {"a damaged file", QByteArray(QtSettingsStore::kLargestFile + 1, ';'), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString kept = dir.path() + "/dotfiles/hoshikaze.ini";
+        putFile(kept, row.before);
+        const QString ini = iniIn(dir.path() + "/config");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).absolutePath()));
+        ASSERT_EQ(::symlink("../../dotfiles/hoshikaze.ini", QFile::encodeName(ini).constData()), 0);
+        QtSettingsStore store(dir.path() + "/config", isSettingsKey);
+        store.write(kAppName, kWindowSection, "Top", "495");
+        ASSERT_TRUE(store.flush());
+        EXPECT_TRUE(QFileInfo(ini).isSymLink());
+        EXPECT_TRUE(fileBytes(kept).contains("Top=495\n"));
+        EXPECT_EQ(fileBytes(kept).size() < row.before.size(), row.damaged);
+        if (row.damaged) {
+            const QFileInfo bad(ini + ".bad");
+            EXPECT_FALSE(bad.isSymLink());
+            EXPECT_TRUE(fileBytes(ini + ".bad") == row.before);
+        }
+        EXPECT_EQ(folderEntries(QFileInfo(kept).absolutePath()).join(u' ').toStdString(),
+                  "hoshikaze.ini");
+    }
 }
 
 }  // namespace

@@ -40,11 +40,14 @@ int octValue(char c) {
 
 // One logical line from `pos` on: the blanks and line ends before it and whole comment lines
 // are skipped, a quoted part runs over line ends, an unquoted ';' ends the line. `equals` is the
-// offset of the first unquoted '=' in the data, or -1. False when nothing is left.
+// offset of the first unquoted '=' in the data, or -1; `open` says how a line that runs to the
+// end of the data stands there (IniLine::kRanOut and the rest), 0 for one that ended before.
+// False when nothing is left.
 bool nextLine(QByteArrayView d, qsizetype& pos, qsizetype& start, qsizetype& length,
-              qsizetype& equals) {
+              qsizetype& equals, int& open) {
     const qsizetype n = d.size();
     equals = -1;
+    open = IniLine::kRanOut;
     start = pos;
     while (start < n && isBlank(d[start])) ++start;
     bool quoted = false;
@@ -58,6 +61,7 @@ bool nextLine(QByteArrayView d, qsizetype& pos, qsizetype& start, qsizetype& len
                 ++start;
             } else if (!quoted) {
                 --i;
+                open = 0;
                 break;
             }
         } else if (c == '\\') {
@@ -66,6 +70,8 @@ bool nextLine(QByteArrayView d, qsizetype& pos, qsizetype& start, qsizetype& len
             if (i < n) {
                 const char next = d[i++];
                 if (i < n && isLineEnd(next) && isLineEnd(d[i]) && d[i] != next) ++i;
+            } else {
+                open |= IniLine::kEscapeAtEnd;
             }
         } else if (c == '"') {
             quoted = !quoted;
@@ -76,10 +82,12 @@ bool nextLine(QByteArrayView d, qsizetype& pos, qsizetype& start, qsizetype& len
                 start = i;
             } else if (!quoted) {
                 --i;
+                open = 0;
                 break;
             }
         }
     }
+    if (open != 0 && quoted) open |= IniLine::kQuoted;
     pos = i;
     length = i - start;
     return length > 0;
@@ -223,94 +231,131 @@ done:
     return isList;
 }
 
-// Values that Qt would turn into another type than a text when it reads them.
-bool isTypedForm(const QString& s) {
-    if (s == QLatin1StringView("@Invalid()")) return true;
-    if (!s.endsWith(u')')) return false;
-    for (const char* prefix :
-         {"@ByteArray(", "@String(", "@Variant(", "@DateTime(", "@Rect(", "@Size(", "@Point("}) {
-        if (s.startsWith(QLatin1StringView(prefix))) return true;
-    }
-    return false;
-}
-
-bool isTypedElement(const QString& s) {
-    return s.startsWith(u'@') && !s.startsWith(QLatin1StringView("@@"));
-}
-
 QString withoutDoubledAt(const QString& s) {
     return s.startsWith(QLatin1StringView("@@")) ? s.mid(1) : s;
 }
 
-IniValue valueOf(QByteArrayView raw) {
+// The text a read gives: the items of a list joined by ", ", and a value that Qt would turn into
+// another type ("@Rect(1 2 3 4)") as the plain text it is.
+QString textOf(QByteArrayView raw) {
     QString text;
     QStringList list;
-    IniValue v;
-    if (unescapeValue(raw, text, list)) {
-        bool typed = false;
-        QStringList plain;
-        for (const QString& item : list) {
-            typed = typed || isTypedElement(item);
-            plain << withoutDoubledAt(item);
-        }
-        v.text = plain.join(QLatin1StringView(", "));
-        v.encoded = typed ? raw.trimmed().toByteArray() : encodedIniList(plain);
-    } else if (text.startsWith(u'@') && !text.startsWith(QLatin1StringView("@@")) &&
-               isTypedForm(text)) {
-        // Read as the plain text it is; written back as it stood.
-        v.text = text;
-        v.encoded = raw.trimmed().toByteArray();
-    } else {
-        v = iniValueOf(withoutDoubledAt(text));
+    if (!unescapeValue(raw, text, list)) return withoutDoubledAt(text);
+    QStringList plain;
+    for (const QString& item : list) plain << withoutDoubledAt(item);
+    return plain.join(QLatin1StringView(", "));
+}
+
+// Whether the bytes are UTF-8 as they stand, so that the text read from them is the same bytes
+// when it is written.
+bool isUtf8(QByteArrayView bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString ignored = utf8(bytes);
+    return !utf8.hasError();
+}
+
+// Splits the bytes from `from` to `to` into physical lines of the kind kOther.
+void addOtherLines(QByteArrayView d, qsizetype from, qsizetype to, int section,
+                   std::vector<IniLine>& out) {
+    while (from < to) {
+        qsizetype end = from;
+        while (end < to && !isLineEnd(d[end])) ++end;
+        IniLine line;
+        line.kind = IniLine::kOther;
+        line.begin = from;
+        line.textEnd = end;
+        if (end < to) end += d[end] == '\r' && end + 1 < to && d[end + 1] == '\n' ? 2 : 1;
+        line.end = end;
+        line.section = section;
+        out.push_back(line);
+        from = end;
     }
-    return v;
 }
 
 }  // namespace
 
+std::vector<IniLine> iniLines(QByteArrayView data) {
+    std::vector<IniLine> lines;
+    const qsizetype n = data.size();
+    const qsizetype bom = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    qsizetype pos = bom, start = 0, length = 0, equals = -1, covered = bom;
+    int section = -1, open = 0;
+    addOtherLines(data, 0, bom, section, lines);
+    bool sectionPlain = true;
+    QString prefix;
+    while (nextLine(data, pos, start, length, equals, open)) {
+        // The physical line begins after the blanks in front of the logical one, and takes in
+        // what follows it on its last line: a comment after ';' and the line end.
+        qsizetype begin = start;
+        while (begin > covered && (data[begin - 1] == ' ' || data[begin - 1] == '\t')) --begin;
+        qsizetype textEnd = start + length;
+        while (textEnd < n && !isLineEnd(data[textEnd])) ++textEnd;
+        qsizetype end = textEnd;
+        if (end < n) end += data[end] == '\r' && end + 1 < n && data[end + 1] == '\n' ? 2 : 1;
+        addOtherLines(data, covered, begin, section, lines);
+        covered = end;
+        pos = std::max(pos, end);
+
+        const QByteArrayView text = data.sliced(start, length);
+        IniLine line;
+        line.begin = begin;
+        line.textEnd = textEnd;
+        line.end = end;
+        line.logicalEnd = start + length;
+        line.open = open;
+        if (text.startsWith('[')) {
+            qsizetype close = text.indexOf(']');
+            if (close < 0) close = text.size();
+            const QByteArrayView name = text.sliced(1, close - 1).trimmed();
+            if (iniNameIs(name, "general")) {
+                prefix.clear();
+            } else if (iniNameIs(name, "%general")) {
+                prefix = QString::fromLatin1(name.sliced(1)) + u'/';
+            } else {
+                prefix = unescapeName(name) + u'/';
+            }
+            sectionPlain = isUtf8(name);
+            line.kind = IniLine::kSection;
+            line.name = prefix;
+            line.plain = sectionPlain;
+            section = static_cast<int>(lines.size());
+            line.section = section;
+        } else if (equals >= 0) {
+            const QByteArrayView name = data.sliced(start, equals - start).trimmed();
+            line.kind = IniLine::kKey;
+            line.name = prefix + unescapeName(name);
+            line.plain = sectionPlain && isUtf8(name);
+            line.equals = equals;
+            line.section = section;
+        } else {
+            // A line that no reader takes stays as it is, like a comment.
+            line.kind = IniLine::kOther;
+            line.section = section;
+        }
+        lines.push_back(line);
+    }
+    addOtherLines(data, covered, n, section, lines);
+    return lines;
+}
+
 IniEntries parseIni(QByteArrayView data) {
-    if (data.startsWith("\xef\xbb\xbf")) data = data.sliced(3);
     // Qt reads a file in two passes: it first gathers the lines of each section, those of a
     // section that comes twice joined into one, and then reads the sections in the order of
     // their names, [General] first. A key that two sections both name ("F1/Top" in [General],
     // "Top" in [F1]) thus takes the value of the section read last, wherever its lines stand.
-    std::map<QString, QByteArray> sections;
-    QString prefix;
-    qsizetype pos = 0, start = 0, length = 0, equals = -1, sectionStart = 0;
-    auto endSection = [&](qsizetype end) {
-        QByteArray& lines = sections[prefix];
-        if (!lines.isEmpty()) lines += '\n';
-        lines += data.sliced(sectionStart, end - sectionStart);
+    const std::vector<IniLine> lines = iniLines(data);
+    std::vector<const IniLine*> keys;
+    for (const IniLine& line : lines)
+        if (line.kind == IniLine::kKey) keys.push_back(&line);
+    const auto prefixOf = [&](const IniLine* line) {
+        return line->section < 0 ? QString() : lines[static_cast<std::size_t>(line->section)].name;
     };
-    while (nextLine(data, pos, start, length, equals)) {
-        const QByteArrayView line = data.sliced(start, length);
-        if (!line.startsWith('[')) continue;
-        endSection(start);
-        qsizetype close = line.indexOf(']');
-        if (close < 0) close = line.size();
-        const QByteArrayView name = line.sliced(1, close - 1).trimmed();
-        if (iniNameIs(name, "general")) {
-            prefix.clear();
-        } else if (iniNameIs(name, "%general")) {
-            prefix = QString::fromLatin1(name.sliced(1)) + u'/';
-        } else {
-            prefix = unescapeName(name) + u'/';
-        }
-        sectionStart = pos;
-    }
-    endSection(data.size());
-
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&](const IniLine* a, const IniLine* b) { return prefixOf(a) < prefixOf(b); });
     IniEntries entries;
-    for (const auto& [sectionPrefix, lines] : sections) {
-        pos = 0;
-        while (nextLine(lines, pos, start, length, equals)) {
-            if (equals < 0) continue;
-            const QByteArrayView line = QByteArrayView(lines).sliced(start, length);
-            const qsizetype at = equals - start;
-            entries[sectionPrefix + unescapeName(line.first(at).trimmed())] =
-                valueOf(line.sliced(at + 1));
-        }
-    }
+    for (const IniLine* line : keys)
+        entries[line->name].text =
+            textOf(data.sliced(line->equals + 1, line->logicalEnd - line->equals - 1));
     return entries;
 }
 

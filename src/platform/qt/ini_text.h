@@ -1,6 +1,7 @@
 // The settings file's text: the INI dialect that Qt writes on Linux, read as plain text only
-// (a typed value such as "@Variant(...)" is never decoded) and written back byte for byte as Qt
-// writes it, so files of earlier versions and of users read and look the same.
+// (a typed value such as "@Variant(...)" is never decoded). The program's own keys are written
+// as Qt writes them, so files of earlier versions read and look the same; every other byte of a
+// file, in whatever encoding, is written back as it stood.
 #pragma once
 
 #include <QByteArray>
@@ -13,7 +14,7 @@ namespace hoshi {
 
 struct IniValue {
     QString text;        // what a read gives: the value as plain text
-    QByteArray encoded;  // what follows "key=" when the file is written
+    QByteArray encoded;  // what follows "key=" when the program writes the text; empty when read
 };
 
 // Every key of a file under its full name, "section/key" ("key" alone in [General]), ordered
@@ -25,14 +26,22 @@ using IniEntries = std::map<QString, IniValue>;
 // key the one read last wins. Damaged lines are skipped and the rest is read.
 IniEntries parseIni(QByteArrayView data);
 
-// The file's bytes: sections in the order of their names, keys in the order of theirs.
-QByteArray formatIni(const IniEntries& entries);
+// What a save makes of a file's bytes.
+struct IniSave {
+    QByteArray text;        // the new bytes
+    bool gone = false;      // lines of the old bytes had to go to keep the text within the limit
+    bool readsBack = true;  // every key written reads back from the text as its line alone would
+};
 
-// The file's bytes, at most `limit` of them where that can be had by taking keys out of
-// `entries`: only keys that `mayDrop` allows go, the longest lines first, and no more of them
-// than it takes. The text is longer than `limit` only when the keys left make it so.
-QByteArray formatIniWithin(IniEntries& entries, qsizetype limit,
-                           const std::function<bool(const QString& key)>& mayDrop);
+// The file's bytes `data` with the keys of `written` set to their texts, every other byte as it
+// stood: each key written takes the line that the reader takes it from, written as Qt writes it,
+// and lines of its own elsewhere go; a new key goes where Qt would put it in a file of Qt's own
+// form, and a new section likewise. Where the text would be longer than `limit`, other lines go
+// to keep it within: comments and keys that `mayGo` allows, the longest first, and no more of
+// them than it takes, with the header of a section whose keys all went. The text is longer than
+// `limit` only when what is left makes it so.
+IniSave spliceIni(QByteArrayView data, const IniEntries& written, qsizetype limit,
+                  const std::function<bool(const QString& key)>& mayGo);
 
 // A text that the program stores, as it is read back and written.
 IniValue iniValueOf(const QString& text);

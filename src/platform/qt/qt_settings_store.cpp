@@ -11,10 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <cerrno>
-#include <set>
+#include <cstring>
+
+#include "platform/qt/file_replace.h"
 
 namespace hoshi {
 
@@ -33,7 +34,13 @@ enum class FileState { kMissing, kRead, kUnreadable, kDamaged };
 struct Loaded {
     FileState state = FileState::kUnreadable;
     IniEntries entries;
+    QByteArray bytes;  // the file as it is, when it was read
+    std::string why;   // why it could not be read
 };
+
+std::string reasonOf(int error) {
+    return std::strerror(error);
+}
 
 // The file as it is now. Opening never waits (a FIFO in the file's place) and reading stops
 // one byte past the largest file of ours.
@@ -43,31 +50,36 @@ Loaded load(const QString& path) {
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) r.state = FileState::kMissing;
+        r.why = reasonOf(errno);
         return r;
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        if (st.st_size > QtSettingsStore::kLargestFile) {
+    if (::fstat(fd, &st) != 0) {
+        r.why = reasonOf(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        r.why = S_ISDIR(st.st_mode) ? reasonOf(EISDIR) : "not a regular file";
+    } else if (st.st_size > QtSettingsStore::kLargestFile) {
+        r.state = FileState::kDamaged;
+    } else {
+        QByteArray data(QtSettingsStore::kLargestFile + 1, Qt::Uninitialized);
+        qsizetype got = 0;
+        int error = 0;
+        while (got < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + got, static_cast<size_t>(data.size() - got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) error = errno;
+            if (n <= 0) break;
+            got += n;
+        }
+        if (error != 0) {
+            r.why = reasonOf(error);
+        } else if (got > QtSettingsStore::kLargestFile) {
             r.state = FileState::kDamaged;
         } else {
-            QByteArray data(QtSettingsStore::kLargestFile + 1, Qt::Uninitialized);
-            qsizetype got = 0;
-            bool ok = true;
-            while (got < data.size()) {
-                const ssize_t n =
-                    ::read(fd, data.data() + got, static_cast<size_t>(data.size() - got));
-                if (n < 0 && errno == EINTR) continue;
-                if (n < 0) ok = false;
-                if (n <= 0) break;
-                got += n;
-            }
-            if (ok && got > QtSettingsStore::kLargestFile) {
-                r.state = FileState::kDamaged;
-            } else if (ok) {
-                data.truncate(got);
-                r.state = FileState::kRead;
-                r.entries = parseIni(data);
-            }
+            data.truncate(got);
+            r.state = FileState::kRead;
+            r.entries = parseIni(data);
+            r.bytes = std::move(data);
         }
     }
     ::close(fd);
@@ -75,13 +87,13 @@ Loaded load(const QString& path) {
 }
 
 // A file that is there may only be replaced when it may be written itself, as with Qt's own
-// settings: a read-only file stays as it is.
-bool mayReplace(const QString& path) {
+// settings: a read-only file stays as it is. Returns 0 or the errno that says why not.
+int mayReplace(const QString& path) {
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return false;
+    if (fd < 0) return errno;
     ::close(fd);
-    return true;
+    return 0;
 }
 
 // The first free name of <file>.bad, <file>.2.bad, ..., or empty when there is none.
@@ -96,20 +108,20 @@ QByteArray freeBadName(const QString& path) {
     return QByteArray();
 }
 
-// Renames a damaged file to a free .bad name, so that nothing the user may want is lost when the
-// new file is written.
-bool moveAside(const QString& path) {
+// Keeps the file as it stands under a free .bad name, beside the one about to replace it, so
+// that nothing the user may want is lost. Returns that name, or empty when no copy was made.
+QByteArray keepAside(const QString& path) {
     const QByteArray target = freeBadName(path);
-    return !target.isEmpty() &&
-           ::rename(QFile::encodeName(path).constData(), target.constData()) == 0;
-}
-
-// Keeps the file as it stands under a free .bad name, beside the one about to replace it.
-void keepAside(const QString& path) {
-    const QByteArray target = freeBadName(path);
-    if (target.isEmpty()) return;
-    if (::link(QFile::encodeName(path).constData(), target.constData()) != 0)
-        QFile::copy(path, QFile::decodeName(target));
+    if (target.isEmpty()) return target;
+    // A link to the file itself, not to a symbolic link that names it: the save replaces the
+    // file that such a link names.
+    if (::linkat(AT_FDCWD, QFile::encodeName(path).constData(), AT_FDCWD, target.constData(),
+                 AT_SYMLINK_FOLLOW) == 0)
+        return target;
+    if (QFile::copy(path, QFile::decodeName(target))) return target;
+    // A copy cut short by a full disk is no copy.
+    ::unlink(target.constData());
+    return QByteArray();
 }
 
 // One of the program's own keys, with a text the program could have written there.
@@ -166,37 +178,51 @@ void QtSettingsStore::write(const std::string& app, const std::string& section,
 
 bool QtSettingsStore::flushEntry(Entry& e) {
     if (e.pending.empty()) return true;
-    IniEntries merged;
-    merged.swap(e.pending);
+    IniEntries written;
+    written.swap(e.pending);
     // The file is read again, so that what changed on disk meanwhile is kept; and after a write
     // that could not be kept, reads answer from the file as it is, not with texts never saved.
     Loaded now = load(e.path);
     e.disk = now.entries;
-    if (now.state == FileState::kUnreadable) return false;
-    if (now.state != FileState::kMissing && !mayReplace(e.path)) return false;
-    if (now.state == FileState::kDamaged && !moveAside(e.path)) return false;
-    std::set<QString> written;
-    for (const auto& [key, value] : merged) written.insert(key);
-    merged.merge(now.entries);  // the keys written now win over those on disk
+    if (now.state == FileState::kUnreadable) return failed(e, now.why);
+    if (now.state != FileState::kMissing) {
+        if (const int error = mayReplace(e.path); error != 0) return failed(e, reasonOf(error));
+    }
     // The file must read back as written: the reader would take a file over the bound for a
-    // damaged one and drop everything in it. Keys of others give way, never the clock's own.
-    const std::size_t keysBefore = merged.size();
-    const QByteArray text = formatIniWithin(merged, kLargestFile, [&](const QString& key) {
-        const auto it = merged.find(key);
-        return !written.count(key) && !isOwnKey(ownKey_, key, it->second);
+    // damaged one and drop everything in it. Lines of others give way, never the clock's keys.
+    const IniSave save = spliceIni(now.bytes, written, kLargestFile, [&](const QString& key) {
+        const auto it = now.entries.find(key);
+        return it == now.entries.end() || !isOwnKey(ownKey_, key, it->second);
     });
-    if (text.size() > kLargestFile) return false;
-    if (!QDir().mkpath(QFileInfo(e.path).absolutePath())) return false;
-    // What had to go stays with the file as it was, under a .bad name.
-    if (merged.size() < keysBefore && now.state == FileState::kRead) keepAside(e.path);
-    QSaveFile out(e.path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    if (out.write(text) != text.size() || !out.commit()) return false;
-    if (now.state != FileState::kRead)
-        QFile::setPermissions(
-            e.path, QFile::permissions(e.path) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    e.disk = std::move(merged);
+    if (!save.readsBack) return failed(e, "the file would not read back as written");
+    if (save.text.size() > kLargestFile) {
+        return failed(
+            e, "the file would be larger than " + std::to_string(kLargestFile / 1024) + " kB");
+    }
+    if (const int error = makeFolders(QFile::encodeName(QFileInfo(e.path).absolutePath()));
+        error != 0) {
+        return failed(e, reasonOf(error));
+    }
+    // A damaged file, and one whose lines had to go, stays as it was under a .bad name.
+    QByteArray aside;
+    if (now.state == FileState::kDamaged || (save.gone && now.state == FileState::kRead)) {
+        aside = keepAside(e.path);
+        if (aside.isEmpty() && now.state == FileState::kDamaged)
+            return failed(e, "no copy of the damaged file could be kept");
+    }
+    if (const int error = replaceFile(QFile::encodeName(e.path), save.text); error != 0) {
+        // The file is as it was, so its copy would only stand in the way of the next one.
+        if (!aside.isEmpty()) ::unlink(aside.constData());
+        return failed(e, reasonOf(error));
+    }
+    e.disk = parseIni(save.text);
     return true;
+}
+
+bool QtSettingsStore::failed(const Entry& e, const std::string& why) {
+    if (reportFailure_)
+        reportFailure_("settings not stored in " + e.path.toStdString() + ": " + why);
+    return false;
 }
 
 bool QtSettingsStore::flush() {
@@ -209,11 +235,20 @@ bool QtSettingsStore::deleteApp(const std::string& app) {
     Entry& e = entry(app);
     e.pending.clear();
     e.disk.clear();
-    if (::unlink(QFile::encodeName(e.path).constData()) != 0 && errno != ENOENT) return false;
+    if (::unlink(QFile::encodeName(e.path).constData()) != 0 && errno != ENOENT) {
+        if (reportFailure_)
+            reportFailure_("settings not deleted from " + e.path.toStdString() + ": " +
+                           reasonOf(errno));
+        return false;
+    }
     // The folder was made for this file alone; an empty one is removed with it, anything the
     // user put there stays.
     QDir().rmdir(QFileInfo(e.path).absolutePath());
     return true;
+}
+
+void QtSettingsStore::reportFailures(std::function<void(const std::string& line)> report) {
+    reportFailure_ = std::move(report);
 }
 
 }  // namespace hoshi

@@ -13,8 +13,9 @@ namespace hoshi {
 
 class QtSettingsStore : public SettingsStore {
 public:
-    // A file larger than this is no file of the clock's: it is read as empty and moved aside.
-    // The store never writes one: keys of others go, the longest first, before a file would.
+    // A file larger than this is no file of the clock's: it is read as empty and kept aside as
+    // .bad when the next save replaces it. The store never writes one: comments and keys of
+    // others go, the longest lines first, before a file would.
     static constexpr qint64 kLargestFile = 64 * 1024;
     // A text under one of the clock's own names that is longer than this was never written by
     // the clock; it may go like a key of others.
@@ -40,6 +41,10 @@ public:
     // Where the entry of `app` lives: <configHome>/<app>/<app>.ini.
     QString fileName(const std::string& app);
 
+    // Each save or deletion that is not kept is told to `report` in one line that names the file
+    // and says why, for example "settings not stored in <file>: No space left on device".
+    void reportFailures(std::function<void(const std::string& line)> report);
+
 private:
     struct Entry {
         QString path;
@@ -48,10 +53,12 @@ private:
     };
     Entry& entry(const std::string& app);
     bool flushEntry(Entry& e);
+    bool failed(const Entry& e, const std::string& why);
 
     QString configHome_;
     OwnKeyTest ownKey_;
     std::map<std::string, Entry> entries_;
+    std::function<void(const std::string& line)> reportFailure_;
 };
 
 }  // namespace hoshi
