@@ -185,7 +185,16 @@ void ClockWindow::dispatchResize() {
 }
 
 void ClockWindow::exposeEvent(QExposeEvent*) {
-    if (!isExposed()) return;
+    if (!isExposed()) {
+        mapped_ = false;
+        return;
+    }
+    // The window manager places a new window before it shows it: by the first expose the server
+    // knows the place for certain.
+    if (!mapped_) {
+        mapped_ = true;
+        adoptPlaceOnServer();
+    }
     // Only the window system's exposes count as Paint; the program's own flushes do not.
     if (core_ && !closing_) core_->onPaint();
     // The backing store holds the whole window: what was covered is shown again from there, and

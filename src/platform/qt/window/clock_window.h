@@ -99,6 +99,11 @@ private:
     void moveTo();    // applies top_/left_, or starts the system move under a compositor
     void resizeTo();  // applies width_/height_, or starts the system resize, then raises Resize
     void adoptRealGeometry();
+    // Where the server has the window, in logical pixels; nothing off X11.
+    std::optional<QPoint> placeOnServer() const;
+    // Takes the place from the server once the window is mapped: a window manager may have put it
+    // there without a word to Qt, whose own idea of the place is then wrong until corrected.
+    void adoptPlaceOnServer();
     // The free area (in logical pixels) of the screen that holds the normal window's centre,
     // else of the primary screen; and the smallest rectangle around the free areas of all.
     Bounds openingArea() const;
@@ -150,6 +155,7 @@ private:
     // a minimise that Qt counts as the only state.
     Qt::WindowStates reported_;
     bool boundsGiven_ = false;  // a place was set before the window was shown
+    bool mapped_ = false;       // the window system has shown the window since it was last hidden
     int resizeDepth_ = 0;
     bool resizePending_ = false;
     bool leftHeld_ = false;  // a left-button drag is under way

@@ -289,6 +289,37 @@ void ClockWindow::setMousePointer(int pointer) {
     if (cursor().shape() != shape) setCursor(shape);
 }
 
+std::optional<QPoint> ClockWindow::placeOnServer() const {
+    xcb_connection_t* c = x11::qtConnection();
+    if (!c) return std::nullopt;
+    const std::optional<x11::Point> at = x11::rootPosition(c, static_cast<std::uint32_t>(winId()));
+    if (!at) return std::nullopt;
+    // Qt scales a screen's size, not its place: logical points are the screen's corner plus the
+    // native offset from it divided by the device pixel ratio.
+    const QScreen* s = screen();
+    const QPoint origin = s ? s->geometry().topLeft() : QPoint();
+    const double dpr = devicePixelRatio();
+    return QPoint(origin.x() + roundEven((at->x - origin.x()) / dpr),
+                  origin.y() + roundEven((at->y - origin.y()) / dpr));
+}
+
+void ClockWindow::adoptPlaceOnServer() {
+    if (!placesItself() || state_ != kNormal || closing_ || awaitingNormal_ || isMaximised() ||
+        isMinimised() || leftHeld_)
+        return;
+    const std::optional<QPoint> real = placeOnServer();
+    if (!real || *real == geometry().topLeft()) return;
+    if (real->x() != toLogical(left_)) left_ = toTwips(real->x());
+    if (real->y() != toLogical(top_)) top_ = toTwips(real->y());
+    // openbox moves a new window's frame to the place asked for and, as the window ends where it
+    // asked to be, tells nothing; Qt keeps the place it read before the move. A request for the
+    // place the window already has changes nothing on the screen and puts Qt's record right, so
+    // that the reports and releases to come start from the truth.
+    ownGeometry_ = true;
+    setGeometry(QRect(*real, geometry().size()));
+    ownGeometry_ = false;
+}
+
 void ClockWindow::adoptRealGeometry() {
     if (state_ != kNormal || closing_ || awaitingNormal_ || isMaximised() || isMinimised()) return;
     // While the user drags, the window system still answers the requests of earlier steps;

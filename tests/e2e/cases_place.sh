@@ -1,0 +1,92 @@
+# End-to-end cases for the normal window's place under openbox: the place stored at exit and the
+# place a restore goes back to are where the window stood on the screen, start after start.
+# The window is the initial 400 x 300 px (6000 x 4500 twips at 15 a pixel), cell2 33 px.
+# shellcheck shell=bash disable=SC2046,SC2086
+# (Areas are "x y w h" texts split into four words on purpose.)
+
+E2E_CASES+=(place_stored_escape place_after_click place_maximise_restore)
+
+# Starts per case: openbox loses the place in some starts only, so one start proves little.
+PLACE_STARTS=${PLACE_STARTS:-20}
+
+# place_ini X Y: a stored normal window at (X, Y) px, opened as last time.
+place_ini() {
+    printf '%s' "[F1]\nWindowState=0\nTop=$(($2 * 15))\nLeft=$(($1 * 15))\nWidth=6000\nHeight=4500\n$(options_ini 5=0 6=1)"
+}
+
+# place_open WHAT INI EXPECTED: a fresh settings file INI, a start, and a window at EXPECTED
+# ("x y w h"); sets WID.
+place_open() {
+    rm -rf "${XDG_CONFIG_HOME:?}"/*
+    write_ini "$2"
+    app_start
+    wait_window 15 || fail "$1: no window"
+    poll 5 geometry_is "$WID" 1,2,3,4 "$3" || fail "$1: the window is at $(geometry "$WID"), not $3"
+}
+
+# place_stored X Y: the stored normal place is (X, Y) px.
+place_stored() {
+    local ini
+    ini=$(ini_file)
+    grep -qx "Left=$(($1 * 15))" "$ini" && grep -qx "Top=$(($2 * 15))" "$ini" && return 0
+    e2e_log "stored $(grep -E '^(WindowState|Left|Top|Width|Height)=' "$ini" | tr '\n' ' ')," \
+        "not Left=$(($1 * 15)) Top=$(($2 * 15))"
+    return 1
+}
+
+# place_repeat WHAT BODY: runs the function BODY (given the start's number) PLACE_STARTS times;
+# fails the case with the count of the starts where BODY failed.
+place_repeat() {
+    local what=$1 body=$2 i bad=0
+    for i in $(seq "$PLACE_STARTS"); do
+        "$body" "$i" || bad=$((bad + 1))
+    done
+    [ "$bad" -eq 0 ] || fail "$what: $bad of $PLACE_STARTS starts lost the place"
+    e2e_log "$what: the place held in all $PLACE_STARTS starts"
+}
+
+_escape_at_once() {
+    place_open "start $1" "$(place_ini 200 150)" '200 150 400 300'
+    quit_with_escape || fail "start $1: Escape did not end the program cleanly"
+    place_stored 200 150
+}
+
+case_place_stored_escape() {
+    case_env
+    place_repeat "stored place, Escape at once" _escape_at_once
+}
+
+_click_then_escape() {
+    place_open "start $1" "$(place_ini 200 150)" '200 150 400 300'
+    # The middle of the window is on no chrome item: the press and release take the place.
+    click_at 400 300
+    quit_with_escape || fail "start $1: Escape did not end the program cleanly"
+    place_stored 200 150
+}
+
+case_place_after_click() {
+    case_env
+    place_repeat "stored place, one click" _click_then_escape
+}
+
+_maximise_restore() {
+    # Started normal, at the initial place of 495, 495 twips.
+    place_open "start $1" "$(options_ini 4=1 5=0)" '33 33 400 300'
+    # The maximise button is the second cell2 strip from the right, in the top strip.
+    click_at $((33 + 400 - 50)) 43
+    poll 5 maximised "$WID" || fail "start $1: not maximised: $(wm_state "$WID")"
+    # Maximised, cell2 is 1906 twips (127 px): the restore button is at the same strip.
+    click_at $((E2E_SCREEN_W - 127 - 63)) 40
+    if ! poll 5 geometry_is "$WID" 1,2,3,4 '33 33 400 300'; then
+        e2e_log "start $1: restored to $(geometry "$WID"), not 33 33 400 300"
+        quit_with_escape
+        return 1
+    fi
+    quit_with_escape || fail "start $1: Escape did not end the program cleanly"
+    place_stored 33 33
+}
+
+case_place_maximise_restore() {
+    case_env
+    place_repeat "maximise and restore" _maximise_restore
+}
