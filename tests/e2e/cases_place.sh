@@ -1,10 +1,13 @@
-# End-to-end cases for the normal window's place under openbox: the place stored at exit and the
-# place a restore goes back to are where the window stood on the screen, start after start.
+# End-to-end cases for the normal window's place and size: under openbox the place stored at exit
+# and the place a restore goes back to are where the window stood on the screen, start after start;
+# a drag of the size grip resizes the window and never moves it, whatever the pointer's steps, with
+# openbox and with no window manager at all.
 # The window is the initial 400 x 300 px (6000 x 4500 twips at 15 a pixel), cell2 33 px.
 # shellcheck shell=bash disable=SC2046,SC2086
 # (Areas are "x y w h" texts split into four words on purpose.)
 
-E2E_CASES+=(place_stored_escape place_after_click place_maximise_restore)
+E2E_CASES+=(place_stored_escape place_after_click place_maximise_restore grip_steps_openbox
+    grip_steps_bare)
 
 # Starts per case: openbox loses the place in some starts only, so one start proves little.
 PLACE_STARTS=${PLACE_STARTS:-20}
@@ -89,4 +92,85 @@ _maximise_restore() {
 case_place_maximise_restore() {
     case_env
     place_repeat "maximise and restore" _maximise_restore
+}
+
+# The grip's steps: a name, then the pointer's steps as "DX,DY,COUNT": COUNT steps of (DX, DY) px.
+# The window starts at 400 x 300 px; every row ends above the minimum of 80 x 60 px.
+GRIP_STEPS=(
+    "one big step down|0,40,1"
+    "one big growing diagonal|150,110,1"
+    "one big shrinking diagonal|-150,-110,1"
+    "four shrinking steps left|-25,0,4"
+    "four shrinking steps up|0,-25,4"
+    "many small growing steps|3,2,25"
+    "many small shrinking steps|-4,-3,25"
+    "small diagonal steps out and back|7,5,10 -7,-5,10"
+)
+
+# grip_row ROW: presses the grip 6 px inside the corner of a fresh normal window, moves the
+# pointer by the row's steps, lets go, and checks that the window kept its place and changed its
+# size by the whole travel.
+grip_row() {
+    local name=${1%%|*} x y w h sx sy run dx dy n tx=0 ty=0
+    rm -rf "${XDG_CONFIG_HOME:?}"/*
+    write_ini "$(options_ini 4=1 5=0)"
+    app_start
+    wait_window 15 || { e2e_log "$name: no window"; return 1; }
+    poll 5 geometry_is "$WID" 3,4 '400 300' ||
+        { e2e_log "$name: the window did not open normal: $(geometry "$WID")"; return 1; }
+    read -r x y w h <<<"$(geometry "$WID")"
+    sx=$((x + w - 6)) sy=$((y + h - 6))
+    hover $((sx - 3)) $((sy - 2))
+    xdotool mousedown 1
+    for run in ${1#*|}; do
+        IFS=, read -r dx dy n <<<"$run"
+        while [ "$n" -gt 0 ]; do
+            tx=$((tx + dx)) ty=$((ty + dy)) n=$((n - 1))
+            xdotool mousemove $((sx + tx)) $((sy + ty))
+        done
+    done
+    xdotool mouseup 1
+    local expected="$x $y $((w + tx)) $((h + ty))"
+    if ! poll 3 geometry_is "$WID" 1,2,3,4 "$expected"; then
+        e2e_log "$name: the window is $(geometry "$WID"), not $expected"
+        quit_with_escape
+        return 1
+    fi
+    quit_with_escape || { e2e_log "$name: Escape did not end the program cleanly"; return 1; }
+}
+
+# grip_table: every row of GRIP_STEPS on the X server of DISPLAY; fails the case with the rows
+# that went wrong.
+grip_table() {
+    local row bad=()
+    for row in "${GRIP_STEPS[@]}"; do
+        grip_row "$row" || bad+=("${row%%|*}")
+    done
+    [ ${#bad[@]} -eq 0 ] || fail "the grip moved or missized the window in: $(printf '%s; ' "${bad[@]}")"
+    e2e_log "all ${#GRIP_STEPS[@]} rows resized the window in place"
+}
+
+case_grip_steps_openbox() {
+    case_env
+    grip_table
+}
+
+# place_bare_x: a second Xvfb of the same size with no window manager, on a display number it
+# picks itself; sets DISPLAY.
+place_bare_x() {
+    local fd="$CASE_DIR/bare-displayfd"
+    : >"$fd"
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -dpi 96 -ac -nolisten tcp \
+        -noreset 3>"$fd" >"$CASE_DIR/bare-xvfb.log" 2>&1 &
+    case_owns $!
+    poll 5 test -s "$fd" || { e2e_log "Xvfb did not start: $(cat "$CASE_DIR/bare-xvfb.log")"; return 1; }
+    DISPLAY=":$(tr -d '[:space:]' <"$fd")"
+    export DISPLAY
+    poll 5 xwininfo -root >/dev/null 2>&1
+}
+
+case_grip_steps_bare() {
+    case_env
+    place_bare_x || fail "no second X server"
+    grip_table
 }
