@@ -7,7 +7,11 @@
 # (Areas are "x y w h" texts split into four words on purpose.)
 
 E2E_CASES+=(place_stored_escape place_after_click place_maximise_restore grip_steps_openbox
-    grip_steps_bare)
+    grip_steps_bare place_icewm_maximise place_minimised_start)
+
+# icewm sends the size of a maximise before the state; wmctrl asks a window manager for a state
+# as a pager would. The cases that need them install them, as the X server's packages.
+PLACE_PACKAGES="icewm wmctrl"
 
 # Starts per case: openbox loses the place in some starts only, so one start proves little.
 PLACE_STARTS=${PLACE_STARTS:-20}
@@ -173,4 +177,111 @@ case_grip_steps_bare() {
     case_env
     place_bare_x || fail "no second X server"
     grip_table
+}
+
+# place_wm NAME COMMAND...: a window manager on the X server of DISPLAY, once it manages the
+# screen.
+_place_wm_ready() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
+        xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= '
+}
+place_wm() {
+    local name=$1
+    shift
+    mkdir -p "$CASE_DIR/wm-home"
+    HOME="$CASE_DIR/wm-home" "$@" >"$CASE_DIR/$name.log" 2>&1 &
+    case_owns $!
+    poll 10 _place_wm_ready || { e2e_log "$name did not take the screen: $(tail -n 5 "$CASE_DIR/$name.log")"; return 1; }
+}
+
+place_packages() {
+    local tool
+    for tool in icewm wmctrl; do
+        command -v "$tool" >/dev/null && continue
+        bash "$E2E_REPO/scripts/deps.sh" $PLACE_PACKAGES >&2 || skip "$PLACE_PACKAGES could not be installed"
+        return 0
+    done
+}
+
+# The maximise button of a maximised window at the top right of the screen: the second cell2
+# strip from the right, 124 to 127 px wide on a 1920 px screen whatever a panel takes of it.
+PLACE_RESTORE_X=$((E2E_SCREEN_W - 190))
+
+case_place_icewm_maximise() {
+    place_packages
+    case_env
+    place_bare_x || fail "no second X server"
+    place_wm icewm icewm || fail "no window manager"
+    place_open "icewm" "$(place_ini 200 150)" '200 150 400 300'
+    # The window manager maximises the window, as its own key or a pager would.
+    wmctrl -i -r "$WID" -b add,maximized_vert,maximized_horz
+    poll 5 geometry_is "$WID" 3 "$E2E_SCREEN_W" || fail "not maximised: $(wm_state "$WID")"
+    quit_with_escape || fail "Escape did not end the program cleanly"
+    local kv ini
+    ini=$(ini_file)
+    for kv in WindowState=2 Left=3000 Top=2250 Width=6000 Height=4500; do
+        grep -qx "$kv" "$ini" ||
+            fail "$kv is not stored: $(grep -E '^(WindowState|Left|Top|Width|Height)=' "$ini" | tr '\n' ' ')"
+    done
+    # The next start opens maximised, and the restore button goes back to the normal window.
+    app_start
+    wait_window 15 || fail "no window at the second start"
+    poll 5 geometry_is "$WID" 3 "$E2E_SCREEN_W" || fail "not maximised at the second start: $(wm_state "$WID")"
+    click_at "$PLACE_RESTORE_X" 40
+    poll 5 geometry_is "$WID" 1,2,3,4 '200 150 400 300' ||
+        fail "restored to $(geometry "$WID"), not 200 150 400 300"
+    quit_with_escape || fail "Escape did not end the program cleanly"
+}
+
+# iconic WID: the window manager holds the window minimised.
+iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+
+# minimise_and_end WHAT: minimises the window through the window manager, then ends the program
+# as the end of a session does.
+minimise_and_end() {
+    xdotool windowminimize "$WID"
+    poll 5 iconic "$WID" || fail "$1: not minimised: $(xprop -id "$WID" WM_STATE 2>&1 | tr '\n' ' ')"
+    kill -TERM "$APP_PID"
+    wait_exit 10 || fail "$1: the program did not end after SIGTERM"
+    [ "$APP_RC" -eq 0 ] || fail "$1: exit status $APP_RC after SIGTERM"
+}
+
+# stored_state N: the stored window state is N.
+stored_state() {
+    grep -qx "WindowState=$1" "$(ini_file)" && return 0
+    e2e_log "stored $(grep -E '^WindowState=' "$(ini_file)"), not WindowState=$1"
+    return 1
+}
+
+case_place_minimised_start() {
+    case_env
+    # A minimised state stored by some earlier copy starts the window normal, where the user
+    # sees it.
+    place_open "stored minimised" \
+        "[F1]\nWindowState=1\nTop=2250\nLeft=3000\nWidth=6000\nHeight=4500\n$(options_ini 5=0 6=1)" \
+        '200 150 400 300'
+    ! iconic "$WID" || fail "stored minimised: the window started iconic"
+    quit_with_escape || fail "stored minimised: Escape did not end the program cleanly"
+    stored_state 0 || fail "stored minimised: not stored as normal"
+
+    # Minimised from normal when the session ends: stored, and started again, as normal.
+    app_start
+    wait_window 15 || fail "no window at the second start"
+    poll 5 geometry_is "$WID" 1,2,3,4 '200 150 400 300' || fail "the window is at $(geometry "$WID")"
+    minimise_and_end "minimised from normal"
+    stored_state 0 || fail "minimised from normal: not stored as normal"
+    app_start
+    wait_window 15 || fail "minimised from normal: no window at the next start"
+    poll 5 geometry_is "$WID" 1,2,3,4 '200 150 400 300' ||
+        fail "minimised from normal: the next start is at $(geometry "$WID")"
+
+    # Minimised from maximised: stored, and started again, as maximised.
+    click_at $((200 + 400 - 50)) 160
+    poll 5 maximised "$WID" || fail "not maximised: $(wm_state "$WID")"
+    minimise_and_end "minimised from maximised"
+    stored_state 2 || fail "minimised from maximised: not stored as maximised"
+    app_start
+    wait_window 15 || fail "minimised from maximised: no window at the next start"
+    poll 5 maximised "$WID" || fail "minimised from maximised: the next start is $(wm_state "$WID")"
+    quit_with_escape || fail "Escape did not end the program cleanly"
 }

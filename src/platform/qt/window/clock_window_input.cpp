@@ -85,6 +85,8 @@ void ClockWindow::mousePressEvent(QMouseEvent* e) {
     const int button = buttonOf(e->button());
     if (!core_ || closing_ || button == 0) return;
     if (button == kLeftButton) {
+        // The user goes on with the window as it is: a size still held was no maximise's.
+        if (sizeHeld_.isActive()) settleHeldSize();
         if (!leftHeld_) adoptPlaceOfPress(e);
         leftHeld_ = true;
         systemMoveStarted_ = false;

@@ -163,16 +163,16 @@ void ClockWindow::holdToDesktop(bool resized) {
 }
 
 double ClockWindow::top() const {
-    return state_ == kMaximised ? toTwips(maximisedPixels().y()) : top_;
+    return answersRealBounds() ? toTwips(maximisedPixels().y()) : top_;
 }
 double ClockWindow::left() const {
-    return state_ == kMaximised ? toTwips(maximisedPixels().x()) : left_;
+    return answersRealBounds() ? toTwips(maximisedPixels().x()) : left_;
 }
 double ClockWindow::width() const {
-    return state_ == kMaximised ? toTwips(maximisedPixels().width()) : width_;
+    return answersRealBounds() ? toTwips(maximisedPixels().width()) : width_;
 }
 double ClockWindow::height() const {
-    return state_ == kMaximised ? toTwips(maximisedPixels().height()) : height_;
+    return answersRealBounds() ? toTwips(maximisedPixels().height()) : height_;
 }
 
 void ClockWindow::applyNormalGeometry() {
@@ -243,9 +243,20 @@ void ClockWindow::resizeTo() {
     dispatchResize();
 }
 
+bool ClockWindow::answersRealBounds() const {
+    // While closing, the normal bounds are what Unload stores; a size still held is not one.
+    return state_ == kMaximised || (sizeHeld_.isActive() && !closing_);
+}
+
+void ClockWindow::takeState(int state) {
+    if (state == kMinimised && state_ != kMinimised) beforeMinimised_ = state_;
+    state_ = state;
+}
+
 void ClockWindow::setWindowState(int state) {
     if (state < kNormal || state > kMaximised || state == state_) return;
-    state_ = state;
+    sizeHeld_.stop();  // what the window system is about to do counts no more
+    takeState(state);
     awaitingNormal_ = false;  // asked anew below, if at all
     // Before show() the state is only remembered; while closing, the window stays as it is and
     // only the answers change, so that Unload can store the normal bounds.
@@ -320,8 +331,32 @@ void ClockWindow::adoptPlaceOnServer() {
     ownGeometry_ = false;
 }
 
-void ClockWindow::adoptRealGeometry() {
+bool ClockWindow::mayBeMaximising() const {
+    // Only an X window manager reports a maximise in two steps.
+    if (!x11::qtConnection()) return false;
+    const QSize size = QWindow::size();
+    if (size == normalPixels().size()) return false;
+    const QScreen* s = screenFor(boundsOf(geometry()));
+    return s && (size == s->availableGeometry().size() || size == s->geometry().size());
+}
+
+void ClockWindow::settleHeldSize() {
+    sizeHeld_.stop();
+    // Meanwhile the core has drawn for the window's real bounds; it hears of the normal bounds
+    // only where they differ from those.
+    const QRect drawnFor = maximisedPixels();
+    adoptRealGeometry(true);
+    if (normalPixels() != drawnFor) dispatchResize();
+}
+
+void ClockWindow::adoptRealGeometry(bool stateKnown) {
     if (state_ != kNormal || closing_ || awaitingNormal_ || isMaximised() || isMinimised()) return;
+    // A normal window made as large as a maximised one may be about to be reported maximised;
+    // taken now, that size would stay the normal bounds, stored at exit and restored to.
+    if (!stateKnown && (sizeHeld_.isActive() || mayBeMaximising())) {
+        sizeHeld_.start();
+        return;
+    }
     // While the user drags, the window system still answers the requests of earlier steps;
     // taking those answers would throw the window back under the pointer. Once the compositor
     // has taken over the drag, its answers are all there is to know.
