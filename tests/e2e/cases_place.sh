@@ -1,7 +1,9 @@
-# End-to-end cases for the normal window's place and size: under openbox the place stored at exit
-# and the place a restore goes back to are where the window stood on the screen, start after start;
-# a drag of the size grip resizes the window and never moves it, whatever the pointer's steps, with
-# openbox and with no window manager at all.
+# End-to-end cases for the normal window's place, size and state: under openbox the place stored
+# at exit and the place a restore goes back to are where the window stood on the screen, start
+# after start; a drag of the size grip resizes the window and never moves it, whatever the
+# pointer's steps, with openbox and with no window manager at all; a maximise by icewm, which
+# sends the size before the state, leaves the normal bounds alone; and a window minimised when the
+# program ends, or stored minimised, starts where the user sees it.
 # The window is the initial 400 x 300 px (6000 x 4500 twips at 15 a pixel), cell2 33 px.
 # shellcheck shell=bash disable=SC2046,SC2086
 # (Areas are "x y w h" texts split into four words on purpose.)
@@ -195,12 +197,8 @@ place_wm() {
 }
 
 place_packages() {
-    local tool
-    for tool in icewm wmctrl; do
-        command -v "$tool" >/dev/null && continue
-        bash "$E2E_REPO/scripts/deps.sh" $PLACE_PACKAGES >&2 || skip "$PLACE_PACKAGES could not be installed"
-        return 0
-    done
+    command -v icewm >/dev/null && command -v wmctrl >/dev/null && return 0
+    bash "$E2E_REPO/scripts/deps.sh" $PLACE_PACKAGES >&2 || skip "$PLACE_PACKAGES could not be installed"
 }
 
 # The maximise button of a maximised window at the top right of the screen: the second cell2
