@@ -2,18 +2,18 @@
 # at exit and the place a restore goes back to are where the window stood on the screen, start
 # after start; a drag of the size grip resizes the window and never moves it, whatever the
 # pointer's steps, with openbox and with no window manager at all; a maximise by icewm, which
-# sends the size before the state, leaves the normal bounds alone; and a window minimised when the
+# sends the size before the state, leaves the normal bounds alone (and one by fluxbox); and a window minimised when the
 # program ends, or stored minimised, starts where the user sees it.
 # The window is the initial 400 x 300 px (6000 x 4500 twips at 15 a pixel), cell2 33 px.
 # shellcheck shell=bash disable=SC2046,SC2086
 # (Areas are "x y w h" texts split into four words on purpose.)
 
 E2E_CASES+=(place_stored_escape place_after_click place_maximise_restore grip_steps_openbox
-    grip_steps_bare place_icewm_maximise place_minimised_start)
+    grip_steps_bare place_icewm_maximise place_fluxbox_maximise place_minimised_start)
 
-# icewm sends the size of a maximise before the state; wmctrl asks a window manager for a state
-# as a pager would. The cases that need them install them, as the X server's packages.
-PLACE_PACKAGES="icewm wmctrl"
+# icewm and fluxbox send the size of a maximise before the state; wmctrl asks a window manager for
+# a state as a pager would. The cases that need them install them, as the X server's packages.
+PLACE_PACKAGES="icewm fluxbox wmctrl"
 
 # Starts per case: openbox loses the place in some starts only, so one start proves little.
 PLACE_STARTS=${PLACE_STARTS:-20}
@@ -197,7 +197,8 @@ place_wm() {
 }
 
 place_packages() {
-    command -v icewm >/dev/null && command -v wmctrl >/dev/null && return 0
+    command -v icewm >/dev/null && command -v fluxbox >/dev/null && command -v wmctrl >/dev/null &&
+        return 0
     bash "$E2E_REPO/scripts/deps.sh" $PLACE_PACKAGES >&2 || skip "$PLACE_PACKAGES could not be installed"
 }
 
@@ -205,12 +206,15 @@ place_packages() {
 # strip from the right, 124 to 127 px wide on a 1920 px screen whatever a panel takes of it.
 PLACE_RESTORE_X=$((E2E_SCREEN_W - 190))
 
-case_place_icewm_maximise() {
+# wm_maximise_keeps_bounds WM: under the window manager WM, a maximise of the normal window by the
+# window manager leaves the normal bounds as they were: stored at exit, and restored to by the
+# restore button at the next start.
+wm_maximise_keeps_bounds() {
     place_packages
     case_env
     place_bare_x || fail "no second X server"
-    place_wm icewm icewm || fail "no window manager"
-    place_open "icewm" "$(place_ini 200 150)" '200 150 400 300'
+    place_wm "$1" "$1" || fail "no window manager"
+    place_open "$1" "$(place_ini 200 150)" '200 150 400 300'
     # The window manager maximises the window, as its own key or a pager would.
     wmctrl -i -r "$WID" -b add,maximized_vert,maximized_horz
     poll 5 geometry_is "$WID" 3 "$E2E_SCREEN_W" || fail "not maximised: $(wm_state "$WID")"
@@ -221,7 +225,6 @@ case_place_icewm_maximise() {
         grep -qx "$kv" "$ini" ||
             fail "$kv is not stored: $(grep -E '^(WindowState|Left|Top|Width|Height)=' "$ini" | tr '\n' ' ')"
     done
-    # The next start opens maximised, and the restore button goes back to the normal window.
     app_start
     wait_window 15 || fail "no window at the second start"
     poll 5 geometry_is "$WID" 3 "$E2E_SCREEN_W" || fail "not maximised at the second start: $(wm_state "$WID")"
@@ -230,6 +233,9 @@ case_place_icewm_maximise() {
         fail "restored to $(geometry "$WID"), not 200 150 400 300"
     quit_with_escape || fail "Escape did not end the program cleanly"
 }
+
+case_place_icewm_maximise() { wm_maximise_keeps_bounds icewm; }
+case_place_fluxbox_maximise() { wm_maximise_keeps_bounds fluxbox; }
 
 # iconic WID: the window manager holds the window minimised.
 iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }

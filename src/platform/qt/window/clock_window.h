@@ -101,6 +101,7 @@ private:
     void resizeTo();  // applies width_/height_, or starts the system resize, then raises Resize
     // Takes the window system's geometry as the normal bounds. A size that may be a maximise's,
     // sent before its state, is held until the state is known, unless it is known already.
+    // Neither happens while a drag of the user's own is under way.
     void adoptRealGeometry(bool stateKnown = false);
     bool mayBeMaximising() const;
     // The held size was no maximise's (no state came, or the user went on with the window as it

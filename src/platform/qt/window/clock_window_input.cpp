@@ -119,7 +119,9 @@ void ClockWindow::mouseReleaseEvent(QMouseEvent* e) {
     mouseAt(e, x, y);
     if (button == kLeftButton) {
         leftHeld_ = false;
-        adoptRealGeometry();  // what the window system made of the drag
+        // What the window system made of the drag; the user has just had the window in hand as
+        // a normal one, so no size of it waits for a state.
+        adoptRealGeometry(true);
     }
     core_->onMouseUp(button, shiftOf(e->modifiers()), x, y);
     flush();

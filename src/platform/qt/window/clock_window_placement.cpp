@@ -334,10 +334,16 @@ void ClockWindow::adoptPlaceOnServer() {
 bool ClockWindow::mayBeMaximising() const {
     // Only an X window manager reports a maximise in two steps.
     if (!x11::qtConnection()) return false;
-    const QSize size = QWindow::size();
-    if (size == normalPixels().size()) return false;
     const QScreen* s = screenFor(boundsOf(geometry()));
-    return s && (size == s->availableGeometry().size() || size == s->geometry().size());
+    if (!s) return false;
+    const QSize size = QWindow::size();
+    const QSize normal = normalPixels().size();
+    // fluxbox maximises one way and then the other, with a report for each.
+    const auto fills = [&](const QSize& area) {
+        return (size.width() == area.width() && size.width() != normal.width()) ||
+               (size.height() == area.height() && size.height() != normal.height());
+    };
+    return fills(s->availableGeometry().size()) || fills(s->geometry().size());
 }
 
 void ClockWindow::settleHeldSize() {
@@ -351,16 +357,17 @@ void ClockWindow::settleHeldSize() {
 
 void ClockWindow::adoptRealGeometry(bool stateKnown) {
     if (state_ != kNormal || closing_ || awaitingNormal_ || isMaximised() || isMinimised()) return;
-    // A normal window made as large as a maximised one may be about to be reported maximised;
-    // taken now, that size would stay the normal bounds, stored at exit and restored to.
-    if (!stateKnown && (sizeHeld_.isActive() || mayBeMaximising())) {
-        sizeHeld_.start();
-        return;
-    }
     // While the user drags, the window system still answers the requests of earlier steps;
     // taking those answers would throw the window back under the pointer. Once the compositor
     // has taken over the drag, its answers are all there is to know.
     if (leftHeld_ && !systemMoveStarted_ && !systemResizeStarted_) return;
+    // A normal window made as wide or as tall as a maximised one may be about to be reported
+    // maximised; taken now, that size would stay the normal bounds, stored at exit and restored
+    // to.
+    if (!stateKnown && (sizeHeld_.isActive() || mayBeMaximising())) {
+        sizeHeld_.start();
+        return;
+    }
     // A size larger than the desktop is never taken: it would be stored at exit, and the next
     // start would fit it again.
     QRect g = geometry();
