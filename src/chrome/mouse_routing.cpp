@@ -72,7 +72,10 @@ void Chrome::onMouseMove(int buttons, int /*shift*/, double x, double y) {
         return;
     }
     if (window_.windowState() != kNormal) return;
-    if (hoverZone_ == kGripItem) {
+    // A press on the grip resizes until its release, wherever the pointer goes: the zone is
+    // measured on the window before the step, and a long step, or a shrink whose grip shrinks
+    // with the window, leaves the grip and would turn the rest of the drag into a move.
+    if (gripHeld_) {
         // The window's corner does not move, so each step resizes by the pointer's travel since
         // the last step.
         window_.setMousePointer(kPointerResize);
@@ -123,6 +126,7 @@ void Chrome::onMouseUp(int button, int /*shift*/, double x, double y) {
     }
     if (button != kLeftButton) return;
 
+    const bool fromGrip = gripHeld_;
     if (gripHeld_) {
         // During the drag the window was only cleared, and a roll under way went on printing on
         // the old grid; the screen is drawn once more on the final one.
@@ -134,15 +138,17 @@ void Chrome::onMouseUp(int button, int /*shift*/, double x, double y) {
     } else if (hoverZone_ != 0) {
         drawChromeItem(false, ItemLook::kPressed, lastZone_);
         drawChromeItem(true, ItemLook::kRaised, lastZone_);
-        if (isSwatchItem(hoverZone_)) {
-            const int k = hoverZone_ - kFirstSwatchItem;
+        // A press on the grip only resizes: it acts on no item where it is let go.
+        const std::uint8_t acted = fromGrip ? 0 : hoverZone_;
+        if (isSwatchItem(acted)) {
+            const int k = acted - kFirstSwatchItem;
             ctx_.app.curBack = backPalette(k, ctx_.surface, window_);
             ctx_.app.curFore = forePalette(k, ctx_.surface, window_);
             ctx_.surface.setBackColour(ctx_.app.curBack);
             ctx_.surface.setFillColour(ctx_.app.curBack);
             host_.rebuildScreen();
         }
-        switch (hoverZone_) {
+        switch (acted) {
             case kCloseItem:
                 // The window is gone; nothing more may be drawn on it.
                 window_.unload();
@@ -164,7 +170,7 @@ void Chrome::onMouseUp(int button, int /*shift*/, double x, double y) {
                 break;
             case kPreviousMonthItem:
             case kNextMonthItem:
-                host_.pageCalendar(hoverZone_ == kPreviousMonthItem ? -1 : 1);
+                host_.pageCalendar(acted == kPreviousMonthItem ? -1 : 1);
                 break;
             case kSettingsItem:
                 host_.showSettings();

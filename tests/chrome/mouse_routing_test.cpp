@@ -485,29 +485,67 @@ TEST(MouseDrag, MaximisedWindowAndChromeItemsDoNotDrag) {
     }
 }
 
-TEST(MouseDrag, GripStoppedByTheMinimumTurnsIntoAMoveOffTheGrip) {
+// The zone of each step is measured on the window before the step: a long step, or a shrink whose
+// grip shrinks with the window, takes the pointer off the grip while the press still holds it.
+TEST(MouseDrag, APressOnTheGripResizesWhateverThePointersSteps) {
+    struct Step {
+        double dx, dy;
+        int count;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Step> steps;
+        double width, height;
+    };
+    // The normal 6000 x 4500 window (cell2 500), pressed 90 twips (6 px) inside its corner.
+    const std::vector<Row> rows = {
+        {"one big step down", {{0, 600, 1}}, 6000, 5100},
+        {"one big growing diagonal", {{2250, 1650, 1}}, 8250, 6150},
+        {"one big shrinking diagonal", {{-2250, -1650, 1}}, 3750, 2850},
+        {"four shrinking steps left", {{-375, 0, 4}}, 4500, 4500},
+        {"many small shrinking steps", {{-60, -45, 25}}, 4500, 3375},
+        {"small steps out and back", {{105, 75, 10}, {-105, -75, 10}}, 6000, 4500},
+        {"past the minimum", {{-6000, -4500, 1}, {-300, -300, 3}}, kMinWidth, kMinHeight},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.sizeWindow(6000, 4500);
+        double x = 5910, y = 4410;
+        hover(rig, x, y);
+        ASSERT_EQ(rig.desk.chrome().hoverZone(), 21);
+        rig.desk.onMouseDown(kLeftButton, 0, x, y);
+        for (const Step& step : row.steps) {
+            for (int i = 0; i < step.count; ++i) {
+                x += step.dx;
+                y += step.dy;
+                rig.desk.onMouseMove(kLeftButton, 0, x, y);
+                EXPECT_EQ(rig.window.pointer, kPointerResize);
+            }
+        }
+        rig.desk.onMouseUp(kLeftButton, 0, x, y);
+        EXPECT_EQ(rig.window.top(), 495) << "the window's corner stays";
+        EXPECT_EQ(rig.window.left(), 495);
+        EXPECT_EQ(rig.window.width(), row.width);
+        EXPECT_EQ(rig.window.height(), row.height);
+    }
+}
+
+TEST(MouseDrag, AGripPressLetGoOverAnotherItemDoesNotActOnIt) {
     Rig rig;
-    rig.sizeWindow(1250, 950);  // cell2 104
-    hover(rig, 1249, 949);
-    ASSERT_EQ(rig.desk.chrome().hoverZone(), 21);
-    rig.desk.onMouseDown(kLeftButton, 0, 1249, 949);
-
-    // 99 twips up and left: the height would become 851 and the width 1151.
-    rig.desk.onMouseMove(kLeftButton, 0, 1150, 850);
-    EXPECT_EQ(rig.window.height(), kMinHeight);
+    rig.sizeWindow(6000, 4500);
+    rig.desk.layOutGrid();
+    const Colour back = rig.app.curBack;
+    hover(rig, 5910, 4410);
+    rig.desk.onMouseDown(kLeftButton, 0, 5910, 4410);
+    // Stopped at the minimum of 1200 x 900 (cell2 100), the pointer rests on the second swatch.
+    hover(rig, 150, 850, kLeftButton);
+    ASSERT_EQ(rig.desk.chrome().hoverZone(), 12);
+    rig.desk.onMouseUp(kLeftButton, 0, 150, 850);
+    EXPECT_EQ(rig.app.curBack, back) << "the colours stay";
     EXPECT_EQ(rig.window.width(), kMinWidth);
-    EXPECT_EQ(rig.desk.chrome().hoverZone(), 21);
-    EXPECT_EQ(rig.window.pointer, kPointerResize);
-
-    // Now two strips from the corner of the smaller window: off the grip, so the window moves by
-    // the travel since the last resize step.
-    rig.desk.onMouseMove(kLeftButton, 0, 1100, 800);
-    EXPECT_EQ(rig.desk.chrome().hoverZone(), 0);
-    EXPECT_EQ(rig.window.pointer, kPointerMove);
-    EXPECT_EQ(rig.window.top(), 445);
-    EXPECT_EQ(rig.window.left(), 445);
-    EXPECT_EQ(rig.window.width(), kMinWidth);
-    EXPECT_EQ(rig.window.height(), kMinHeight);
+    EXPECT_EQ(rig.window.top(), 495);
+    EXPECT_EQ(rig.window.left(), 495);
 }
 
 TEST(MouseDrag, LettingGoOfTheGripDrawsTheScreenOnceOnTheFinalGrid) {

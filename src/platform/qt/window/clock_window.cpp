@@ -36,6 +36,11 @@ ClockWindow::ClockWindow() : presenter_(this, surface_) {
         dispatchResize();
     });
     connect(this, &QWindow::windowStateChanged, this, [this] { stateChanged(); });
+    // The window manager sends the state right behind the size, in the same burst of events; a
+    // quarter of a second is far beyond that, and short enough that no user sees the wait.
+    sizeHeld_.setSingleShot(true);
+    sizeHeld_.setInterval(250);
+    connect(&sizeHeld_, &QTimer::timeout, this, [this] { settleHeldSize(); });
     // X11 keeps the backing store in memory shared with the X server, and the offscreen platform
     // in a plain image; either stays valid between paints, and the screens draw into it directly.
     // A compositor's buffers change hands at every frame: there the surface keeps its own image.
@@ -92,24 +97,21 @@ void ClockWindow::showAsRequested() {
     shown_ = true;
     updateScale();
     if (!boundsGiven_) openAtPointer();
+    // A window that starts minimised is one that the user cannot find: it is kept off the task
+    // bar, so nothing on the desktop shows it.
+    if (state_ == kMinimised) state_ = kNormal;
     // Stored bounds may come from a larger screen, or from none: the window opens wholly on the
     // screen it belongs to, and that is also what Unload stores.
     fitNormalTo(openingArea(), true);
     applyNormalGeometry();  // Qt keeps it as the normal geometry of a maximised window
     fitImage();
-    switch (state_) {
-        case kMaximised:
-            showMaximized();
-            maximiseWithoutManager();
-            break;
-        case kMinimised:
-            showMinimized();
-            break;
-        default:
-            QWindow::show();
-            break;
+    if (state_ == kMaximised) {
+        showMaximized();
+        maximiseWithoutManager();
+    } else {
+        QWindow::show();
     }
-    if (state_ != kMinimised) requestActivate();  // Escape must reach the clock at once
+    requestActivate();  // Escape must reach the clock at once
 }
 
 void ClockWindow::comeForward() {
@@ -161,6 +163,7 @@ void ClockWindow::flush() {
 void ClockWindow::finish() {
     if (unloadDone_) return;
     closing_ = true;
+    if (state_ == kMinimised) state_ = beforeMinimised_;
     unloadDone_ = true;
     if (core_) core_->onUnload();
 }
@@ -185,7 +188,16 @@ void ClockWindow::dispatchResize() {
 }
 
 void ClockWindow::exposeEvent(QExposeEvent*) {
-    if (!isExposed()) return;
+    if (!isExposed()) {
+        mapped_ = false;
+        return;
+    }
+    // The window manager places a new window before it shows it: by the first expose the server
+    // knows the place for certain.
+    if (!mapped_) {
+        mapped_ = true;
+        adoptPlaceOnServer();
+    }
     // Only the window system's exposes count as Paint; the program's own flushes do not.
     if (core_ && !closing_) core_->onPaint();
     // The backing store holds the whole window: what was covered is shown again from there, and
@@ -229,9 +241,11 @@ void ClockWindow::stateChanged() {
     if (real == state_) return;
     // The compositor kept the window in a state other than the one asked for.
     if (real != kNormal) awaitingNormal_ = false;
+    // A size held for this state was the maximise's, never the normal window's.
+    if (real == kMaximised) sizeHeld_.stop();
     const bool minimisedChanged = (real == kMinimised) != (state_ == kMinimised);
-    state_ = real;
-    adoptRealGeometry();
+    takeState(real);
+    adoptRealGeometry(true);
     // Minimising or restoring keeps the size, so no resize event tells the core about it.
     if (minimisedChanged) dispatchResize();
 }
@@ -250,6 +264,9 @@ void ClockWindow::compositorReported() {
 
 void ClockWindow::closeEvent(QCloseEvent* e) {
     closing_ = true;
+    // A window minimised when the session ends is stored in the state it comes back in, so that
+    // the next start shows it.
+    if (state_ == kMinimised) state_ = beforeMinimised_;
     if (!unloadDone_) {
         unloadDone_ = true;
         if (core_) core_->onUnload();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QRegion>
+#include <QTimer>
 #include <QWindow>
 #include <chrono>
 #include <memory>
@@ -98,7 +99,22 @@ private:
     void applyNormalGeometry();
     void moveTo();    // applies top_/left_, or starts the system move under a compositor
     void resizeTo();  // applies width_/height_, or starts the system resize, then raises Resize
-    void adoptRealGeometry();
+    // Takes the window system's geometry as the normal bounds. A size that may be a maximise's,
+    // sent before its state, is held until the state is known, unless it is known already.
+    // Neither happens while a drag of the user's own is under way.
+    void adoptRealGeometry(bool stateKnown = false);
+    bool mayBeMaximising() const;
+    // The held size was no maximise's (no state came, or the user went on with the window as it
+    // is): the normal bounds take it now.
+    void settleHeldSize();
+    // The answers are the window's real bounds: it is maximised, or its size is held.
+    bool answersRealBounds() const;
+    void takeState(int state);
+    // Where the server has the window, in logical pixels; nothing off X11.
+    std::optional<QPoint> placeOnServer() const;
+    // Takes the place from the server once the window is mapped: a window manager may have put it
+    // there without a word to Qt, whose own idea of the place is then wrong until corrected.
+    void adoptPlaceOnServer();
     // The free area (in logical pixels) of the screen that holds the normal window's centre,
     // else of the primary screen; and the smallest rectangle around the free areas of all.
     Bounds openingArea() const;
@@ -141,6 +157,10 @@ private:
     // The window as the core set it: the state, and the normal bounds in twips. Reads answer
     // from here at once, as the window system may take its time to follow.
     int state_ = kMaximised;
+    int beforeMinimised_ = kMaximised;  // the state that a minimised window comes back in
+    // Runs while a size from the window system is held: xfwm4, fluxbox and icewm send the size of
+    // a maximise before its state.
+    QTimer sizeHeld_;
     double top_ = 495, left_ = 495, width_ = 6000, height_ = 4500;
     bool ownGeometry_ = false;  // a geometry change of our own making is under way
     // A compositor holds the window maximised or full screen until it answers a restore; until
@@ -150,6 +170,7 @@ private:
     // a minimise that Qt counts as the only state.
     Qt::WindowStates reported_;
     bool boundsGiven_ = false;  // a place was set before the window was shown
+    bool mapped_ = false;       // the window system has shown the window since it was last hidden
     int resizeDepth_ = 0;
     bool resizePending_ = false;
     bool leftHeld_ = false;  // a left-button drag is under way

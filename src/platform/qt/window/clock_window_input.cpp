@@ -85,6 +85,8 @@ void ClockWindow::mousePressEvent(QMouseEvent* e) {
     const int button = buttonOf(e->button());
     if (!core_ || closing_ || button == 0) return;
     if (button == kLeftButton) {
+        // The user goes on with the window as it is: a size still held was no maximise's.
+        if (sizeHeld_.isActive()) settleHeldSize();
         if (!leftHeld_) adoptPlaceOfPress(e);
         leftHeld_ = true;
         systemMoveStarted_ = false;
@@ -117,7 +119,9 @@ void ClockWindow::mouseReleaseEvent(QMouseEvent* e) {
     mouseAt(e, x, y);
     if (button == kLeftButton) {
         leftHeld_ = false;
-        adoptRealGeometry();  // what the window system made of the drag
+        // What the window system made of the drag; the user has just had the window in hand as
+        // a normal one, so no size of it waits for a state.
+        adoptRealGeometry(true);
     }
     core_->onMouseUp(button, shiftOf(e->modifiers()), x, y);
     flush();

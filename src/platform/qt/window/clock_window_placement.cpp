@@ -163,16 +163,16 @@ void ClockWindow::holdToDesktop(bool resized) {
 }
 
 double ClockWindow::top() const {
-    return state_ == kMaximised ? toTwips(maximisedPixels().y()) : top_;
+    return answersRealBounds() ? toTwips(maximisedPixels().y()) : top_;
 }
 double ClockWindow::left() const {
-    return state_ == kMaximised ? toTwips(maximisedPixels().x()) : left_;
+    return answersRealBounds() ? toTwips(maximisedPixels().x()) : left_;
 }
 double ClockWindow::width() const {
-    return state_ == kMaximised ? toTwips(maximisedPixels().width()) : width_;
+    return answersRealBounds() ? toTwips(maximisedPixels().width()) : width_;
 }
 double ClockWindow::height() const {
-    return state_ == kMaximised ? toTwips(maximisedPixels().height()) : height_;
+    return answersRealBounds() ? toTwips(maximisedPixels().height()) : height_;
 }
 
 void ClockWindow::applyNormalGeometry() {
@@ -243,9 +243,20 @@ void ClockWindow::resizeTo() {
     dispatchResize();
 }
 
+bool ClockWindow::answersRealBounds() const {
+    // While closing, the normal bounds are what Unload stores; a size still held is not one.
+    return state_ == kMaximised || (sizeHeld_.isActive() && !closing_);
+}
+
+void ClockWindow::takeState(int state) {
+    if (state == kMinimised && state_ != kMinimised) beforeMinimised_ = state_;
+    state_ = state;
+}
+
 void ClockWindow::setWindowState(int state) {
     if (state < kNormal || state > kMaximised || state == state_) return;
-    state_ = state;
+    sizeHeld_.stop();  // what the window system is about to do counts no more
+    takeState(state);
     awaitingNormal_ = false;  // asked anew below, if at all
     // Before show() the state is only remembered; while closing, the window stays as it is and
     // only the answers change, so that Unload can store the normal bounds.
@@ -289,12 +300,74 @@ void ClockWindow::setMousePointer(int pointer) {
     if (cursor().shape() != shape) setCursor(shape);
 }
 
-void ClockWindow::adoptRealGeometry() {
+std::optional<QPoint> ClockWindow::placeOnServer() const {
+    xcb_connection_t* c = x11::qtConnection();
+    if (!c) return std::nullopt;
+    const std::optional<x11::Point> at = x11::rootPosition(c, static_cast<std::uint32_t>(winId()));
+    if (!at) return std::nullopt;
+    // Qt scales a screen's size, not its place: logical points are the screen's corner plus the
+    // native offset from it divided by the device pixel ratio.
+    const QScreen* s = screen();
+    const QPoint origin = s ? s->geometry().topLeft() : QPoint();
+    const double dpr = devicePixelRatio();
+    return QPoint(origin.x() + roundEven((at->x - origin.x()) / dpr),
+                  origin.y() + roundEven((at->y - origin.y()) / dpr));
+}
+
+void ClockWindow::adoptPlaceOnServer() {
+    if (!placesItself() || state_ != kNormal || closing_ || awaitingNormal_ || isMaximised() ||
+        isMinimised() || leftHeld_)
+        return;
+    const std::optional<QPoint> real = placeOnServer();
+    if (!real || *real == geometry().topLeft()) return;
+    if (real->x() != toLogical(left_)) left_ = toTwips(real->x());
+    if (real->y() != toLogical(top_)) top_ = toTwips(real->y());
+    // openbox moves a new window's frame to the place asked for and, as the window ends where it
+    // asked to be, tells nothing; Qt keeps the place it read before the move. A request for the
+    // place the window already has changes nothing on the screen and puts Qt's record right, so
+    // that the reports and releases to come start from the truth.
+    ownGeometry_ = true;
+    setGeometry(QRect(*real, geometry().size()));
+    ownGeometry_ = false;
+}
+
+bool ClockWindow::mayBeMaximising() const {
+    // Only an X window manager reports a maximise in two steps.
+    if (!x11::qtConnection()) return false;
+    const QScreen* s = screenFor(boundsOf(geometry()));
+    if (!s) return false;
+    const QSize size = QWindow::size();
+    const QSize normal = normalPixels().size();
+    // fluxbox maximises one way and then the other, with a report for each.
+    const auto fills = [&](const QSize& area) {
+        return (size.width() == area.width() && size.width() != normal.width()) ||
+               (size.height() == area.height() && size.height() != normal.height());
+    };
+    return fills(s->availableGeometry().size()) || fills(s->geometry().size());
+}
+
+void ClockWindow::settleHeldSize() {
+    sizeHeld_.stop();
+    // Meanwhile the core has drawn for the window's real bounds; it hears of the normal bounds
+    // only where they differ from those.
+    const QRect drawnFor = maximisedPixels();
+    adoptRealGeometry(true);
+    if (normalPixels() != drawnFor) dispatchResize();
+}
+
+void ClockWindow::adoptRealGeometry(bool stateKnown) {
     if (state_ != kNormal || closing_ || awaitingNormal_ || isMaximised() || isMinimised()) return;
     // While the user drags, the window system still answers the requests of earlier steps;
     // taking those answers would throw the window back under the pointer. Once the compositor
     // has taken over the drag, its answers are all there is to know.
     if (leftHeld_ && !systemMoveStarted_ && !systemResizeStarted_) return;
+    // A normal window made as wide or as tall as a maximised one may be about to be reported
+    // maximised; taken now, that size would stay the normal bounds, stored at exit and restored
+    // to.
+    if (!stateKnown && (sizeHeld_.isActive() || mayBeMaximising())) {
+        sizeHeld_.start();
+        return;
+    }
     // A size larger than the desktop is never taken: it would be stored at exit, and the next
     // start would fit it again.
     QRect g = geometry();

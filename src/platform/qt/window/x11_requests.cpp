@@ -176,6 +176,24 @@ bool dpmsOff(xcb_connection_t* c) {
     return off;
 }
 
+std::optional<Point> rootPosition(xcb_connection_t* c, std::uint32_t window) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), &error);
+    std::free(error);
+    if (!geometry) return std::nullopt;
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
+    error = nullptr;
+    xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, root, 0, 0), &error);
+    std::free(error);
+    if (!at) return std::nullopt;
+    const Point p{at->dst_x, at->dst_y};
+    std::free(at);
+    return p;
+}
+
 unsigned int sendSync(xcb_connection_t* c) {
     const unsigned int sequence = xcb_get_input_focus(c).sequence;
     xcb_flush(c);

@@ -51,6 +51,14 @@ std::optional<ScreenSaver> watchScreenSaver(xcb_connection_t* c, std::uint32_t w
 // DPMS has switched the monitor off (false where the server has no DPMS).
 bool dpmsOff(xcb_connection_t* c);
 
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+// Where the window's top-left corner is on its root window, in the server's pixels, as the server
+// has it now (a window manager's frame and all); nothing when there is no such window.
+std::optional<Point> rootPosition(xcb_connection_t* c, std::uint32_t window);
+
 // A request whose reply the server sends once it has dealt with every request before it.
 unsigned int sendSync(xcb_connection_t* c);
 // Waits for that reply; returns false when it had come already and nothing was waited for.
