@@ -83,11 +83,16 @@ public:
     void send(const std::string& bytes) const {
         static_cast<void>(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT));
     }
+    // What the channel has sent, once it has closed its end.
+    std::string received() const {
+        char buf[64];
+        const ssize_t n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
+        return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+    }
     // The channel has closed its end.
     bool letGo() const {
-        char c = 0;
-        const ssize_t n = ::recv(fd_, &c, 1, MSG_PEEK | MSG_DONTWAIT);
-        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+        pollfd p{fd_, POLLRDHUP, 0};
+        return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0;
     }
 
 private:
@@ -203,11 +208,12 @@ TEST(RequestChannel, AnswersWhetherThisCopyIsEnding) {
         const char* name;
         bool ending;
         bool signalFirst;  // a signal to end comes just before the question
-        Holder expected;
+        const char* answer;
+        Holder holder;
     } rows[] = {
-        {"a copy that stays", false, false, Holder::kStaying},
-        {"a copy that is ending", true, false, Holder::kEnding},
-        {"a copy that was told to end just before", false, true, Holder::kEnding},
+        {"a copy that stays", false, false, "running\n", Holder::kStaying},
+        {"a copy that is ending", true, false, "ending\n", Holder::kEnding},
+        {"a copy told to end just before", false, true, "ending\n", Holder::kEnding},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -222,15 +228,24 @@ TEST(RequestChannel, AnswersWhetherThisCopyIsEnding) {
             ASSERT_TRUE(told->watching());
             ::kill(::getpid(), SIGTERM);
         }
+        // The signal and the question are both there when the event loop next looks.
+        Peer asking(folder.socket());
+        ASSERT_TRUE(asking.connected());
+        asking.send("state\n");
+        EXPECT_TRUE(processUntil([&] { return asking.letGo(); }));
+        EXPECT_EQ(asking.received(), row.answer);
+
+        // The same through the second start's own question, from another thread as it comes
+        // from another process.
         Holder holder = Holder::kUnreachable;
         std::atomic<bool> answered = false;
-        std::thread asking([&] {
+        std::thread second([&] {
             holder = RequestChannel::askHolder(folder.fd, folder.path(), 5000);
             answered = true;
         });
         processUntil([&] { return answered.load(); });
-        asking.join();
-        EXPECT_EQ(holder, row.expected);
+        second.join();
+        EXPECT_EQ(holder, row.holder);
     }
 
     // Nobody listens; somebody listens but takes nothing.
