@@ -18,7 +18,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -29,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/qt_app.h"
 
@@ -257,6 +260,55 @@ TEST(RequestChannel, AnswersWhetherThisCopyIsEnding) {
     ASSERT_EQ(::listen(deaf, 4), 0);
     EXPECT_EQ(RequestChannel::askHolder(folder.fd, folder.path(), 100), Holder::kSilent);
     ::close(deaf);
+}
+
+// A copy whose last window has just closed, in a child process with an event loop of its own: a
+// question read after the close and before the loop has ended. Its exit status: 0 when the
+// question got no answer or "ending", 1 when it was told the copy stays, 2 when the case could
+// not be set up.
+int askJustAfterTheClose() {
+    static int argc = 1;
+    static char name[] = "platform_test";
+    static char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    Folder folder;
+    const auto channel = RequestChannel::listen(
+        folder.fd, folder.path(), [] {}, [] { return false; });
+    if (!channel) return 2;
+    // A notifier's handler, which runs after the loop has looked at the channel, asks and then
+    // has the close come from the next turn's posted events: there, the close runs before the
+    // channel reads the question, with either event dispatcher.
+    int trigger[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, trigger) != 0)
+        return 2;
+    std::unique_ptr<Peer> asking;
+    QSocketNotifier asker(trigger[0], QSocketNotifier::Read);
+    QObject::connect(&asker, &QSocketNotifier::activated, [&] {
+        char c;
+        static_cast<void>(!::read(trigger[0], &c, 1));
+        asking = std::make_unique<Peer>(folder.socket());
+        asking->send("state\n");
+        // What Qt does when the last window has closed.
+        QMetaObject::invokeMethod(
+            &app, [&app] { QCoreApplication::postEvent(&app, new QEvent(QEvent::Quit)); },
+            Qt::QueuedConnection);
+    });
+    static_cast<void>(!::write(trigger[1], "x", 1));
+    QCoreApplication::exec();
+    if (!asking || !asking->connected()) return 2;
+    return asking->received() == "running\n" ? 1 : 0;
+}
+
+[[maybe_unused]] const bool kChild = [] {
+    if (test::childRole() == "ask-just-after-the-close") std::_Exit(askJustAfterTheClose());
+    return false;
+}();
+
+TEST(RequestChannel, ACopyWhoseLastWindowClosedIsEnding) {
+    const test::ChildResult child = test::runSelf("ask-just-after-the-close", {});
+    ASSERT_TRUE(child.exited) << "signal " << child.signal;
+    ASSERT_NE(child.code, 2) << "the case could not be set up";
+    EXPECT_EQ(child.code, 0) << "a copy that was quitting said it stays";
 }
 
 // Connects as the user nobody, asks to show the window and whether the copy is ending, and says

@@ -14,6 +14,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -103,6 +105,27 @@ bool sendAll(int fd, const char* text) {
 
 }  // namespace
 
+// Sees the application's Quit go by. A copy whose last window has closed is ending, though it
+// notes so only once its event loop has returned; a question that came just after the close is
+// answered after the Quit, and so as by a copy that is ending.
+class QuitWatch : public QObject {
+public:
+    QuitWatch() {
+        if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+    }
+    bool quitting() const { return quitting_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
+            quitting_ = true;
+        return false;
+    }
+
+private:
+    bool quitting_ = false;
+};
+
 std::unique_ptr<RequestChannel> RequestChannel::listen(int folder, const std::string& folderPath,
                                                        std::function<void()> onShow,
                                                        std::function<bool()> ending,
@@ -135,7 +158,7 @@ RequestChannel::RequestChannel(int folder, int listener, int poller, std::functi
       onShow_(std::move(onShow)),
       ending_(std::move(ending)),
       limits_(limits),
-      context_(std::make_unique<QObject>()),
+      context_(std::make_unique<QuitWatch>()),
       notifier_(std::make_unique<QSocketNotifier>(poller, QSocketNotifier::Read)),
       idle_(std::make_unique<QTimer>()) {
     limits_.connections = std::max<std::size_t>(limits_.connections, 1);
@@ -269,7 +292,8 @@ void RequestChannel::armIdle() {
 }
 
 void RequestChannel::answerAll() {
-    const char* answer = ending_ && ending_() ? kEndingAnswer : kRunningAnswer;
+    const bool ending = context_->quitting() || (ending_ && ending_());
+    const char* answer = ending ? kEndingAnswer : kRunningAnswer;
     for (int fd : waiting_) {
         // A few bytes into an empty buffer; one that does not take them has gone.
         static_cast<void>(sendAll(fd, answer));

@@ -18,6 +18,8 @@ class QTimer;
 
 namespace hoshi {
 
+class QuitWatch;
+
 // How much the running copy holds for peers that have not finished asking yet.
 struct ChannelLimits {
     int idleMs = 1000;             // a peer that has not asked by then is let go
@@ -84,10 +86,10 @@ private:
     std::function<void()> onShow_;
     std::function<bool()> ending_;
     ChannelLimits limits_;
-    std::vector<Peer> peers_;           // in the order they came, so the oldest is first
-    std::vector<int> waiting_;          // peers that asked whether this copy is ending
-    std::uint64_t nextId_ = 1;          // 0 marks the listener
-    std::unique_ptr<QObject> context_;  // for the answers sent from the next turn of the loop
+    std::vector<Peer> peers_;             // in the order they came, so the oldest is first
+    std::vector<int> waiting_;            // peers that asked whether this copy is ending
+    std::uint64_t nextId_ = 1;            // 0 marks the listener
+    std::unique_ptr<QuitWatch> context_;  // for the answers sent from the next turn of the loop
     std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<QTimer> idle_;
 };
