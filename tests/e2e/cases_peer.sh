@@ -32,15 +32,18 @@ def say(what):
 
 held = [connect() for _ in range(count)]
 say("ready %d\n" % made)
-while True:
-    # A connection that reads as ready has been closed by the clock: it never says anything.
-    gone, _, _ = select.select(held, [], [])
-    time.sleep(0.2)
-    for s in gone:
-        held.remove(s)
-        s.close()
-        held.append(connect())
-    say("ready %d\n" % made)
+try:
+    while True:
+        # A connection that reads as ready has been closed by the clock: it never says anything.
+        gone, _, _ = select.select(held, [], [])
+        time.sleep(0.2)
+        for s in gone:
+            held.remove(s)
+            s.close()
+            held.append(connect())
+        say("ready %d\n" % made)
+except OSError:
+    pass  # the clock has ended and its socket with it
 EOF
     case_owns $!
     poll 60 grep -qs ready "$CASE_DIR/peers" || fail "the $1 silent peers did not all connect"
