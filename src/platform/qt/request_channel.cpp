@@ -14,8 +14,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -105,27 +103,6 @@ bool sendAll(int fd, const char* text) {
 
 }  // namespace
 
-// Sees the application's Quit go by. A copy whose last window has closed is ending, though it
-// notes so only once its event loop has returned; a question that came just after the close is
-// answered after the Quit, and so as by a copy that is ending.
-class QuitWatch : public QObject {
-public:
-    QuitWatch() {
-        if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
-    }
-    bool quitting() const { return quitting_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
-            quitting_ = true;
-        return false;
-    }
-
-private:
-    bool quitting_ = false;
-};
-
 std::unique_ptr<RequestChannel> RequestChannel::listen(int folder, const std::string& folderPath,
                                                        std::function<void()> onShow,
                                                        std::function<bool()> ending,
@@ -158,22 +135,27 @@ RequestChannel::RequestChannel(int folder, int listener, int poller, std::functi
       onShow_(std::move(onShow)),
       ending_(std::move(ending)),
       limits_(limits),
-      context_(std::make_unique<QuitWatch>()),
+      context_(std::make_unique<QObject>()),
       notifier_(std::make_unique<QSocketNotifier>(poller, QSocketNotifier::Read)),
-      idle_(std::make_unique<QTimer>()) {
+      idle_(std::make_unique<QTimer>()),
+      answer_(std::make_unique<QTimer>()) {
     limits_.connections = std::max<std::size_t>(limits_.connections, 1);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, context_.get(),
                      [this] { onReady(); });
     idle_->setSingleShot(true);
     QObject::connect(idle_.get(), &QTimer::timeout, context_.get(), [this] { dropIdle(); });
+    answer_->setSingleShot(true);
+    QObject::connect(answer_.get(), &QTimer::timeout, context_.get(), [this] { answerAll(); });
 }
 
 RequestChannel::~RequestChannel() {
     notifier_.reset();
     idle_.reset();
+    answer_.reset();
     context_.reset();  // with it any answer still queued
     for (const Peer& peer : peers_) ::close(peer.fd);
-    for (int fd : waiting_) ::close(fd);
+    for (int fd : asked_) ::close(fd);
+    for (int fd : due_) ::close(fd);
     ::close(poller_);
     // The name is this copy's while it holds the lock, which it still does.
     ::unlinkat(folder_, kName, 0);
@@ -250,16 +232,26 @@ RequestChannel::Read RequestChannel::readFrom(Peer& peer) {
 }
 
 // What becomes of a peer after a read: true when it is to be closed now. A peer that asked
-// whether this copy is ending is answered from the next turn of the event loop: a signal to end
-// that came before the question is then handled first, even when the loop saw both at once.
+// whether this copy is ending is answered only once the event loop has looked at its
+// descriptors again after the question, and has handled what it saw there. A signal to end that
+// came before the question has its handler run at the latest as the look that brought the
+// question returns; the handler writes to a pipe, which the next look sees. The answer therefore
+// starts from the next turn's posted events, before that look, and is given from a timer, after
+// what the look saw.
 bool RequestChannel::settle(Peer& peer, Read read) {
     if (read == Read::kWaiting) return false;
     if (read != Read::kAsked) return true;
-    if (waiting_.empty())
+    if (asked_.empty())
         QMetaObject::invokeMethod(
-            context_.get(), [this] { answerAll(); }, Qt::QueuedConnection);
+            context_.get(),
+            [this] {
+                due_.insert(due_.end(), asked_.begin(), asked_.end());
+                asked_.clear();
+                answer_->start(0);
+            },
+            Qt::QueuedConnection);
     ::epoll_ctl(poller_, EPOLL_CTL_DEL, peer.fd, nullptr);
-    waiting_.push_back(peer.fd);
+    asked_.push_back(peer.fd);
     peer.fd = -1;
     return true;
 }
@@ -292,14 +284,13 @@ void RequestChannel::armIdle() {
 }
 
 void RequestChannel::answerAll() {
-    const bool ending = context_->quitting() || (ending_ && ending_());
-    const char* answer = ending ? kEndingAnswer : kRunningAnswer;
-    for (int fd : waiting_) {
+    const char* answer = ending_ && ending_() ? kEndingAnswer : kRunningAnswer;
+    for (int fd : due_) {
         // A few bytes into an empty buffer; one that does not take them has gone.
         static_cast<void>(sendAll(fd, answer));
         ::close(fd);
     }
-    waiting_.clear();
+    due_.clear();
 }
 
 bool RequestChannel::askToShow(int folder, const std::string& folderPath) {

@@ -18,8 +18,6 @@ class QTimer;
 
 namespace hoshi {
 
-class QuitWatch;
-
 // How much the running copy holds for peers that have not finished asking yet.
 struct ChannelLimits {
     int idleMs = 1000;             // a peer that has not asked by then is let go
@@ -86,12 +84,14 @@ private:
     std::function<void()> onShow_;
     std::function<bool()> ending_;
     ChannelLimits limits_;
-    std::vector<Peer> peers_;             // in the order they came, so the oldest is first
-    std::vector<int> waiting_;            // peers that asked whether this copy is ending
-    std::uint64_t nextId_ = 1;            // 0 marks the listener
-    std::unique_ptr<QuitWatch> context_;  // for the answers sent from the next turn of the loop
+    std::vector<Peer> peers_;           // in the order they came, so the oldest is first
+    std::vector<int> asked_;            // peers that asked whether this copy is ending
+    std::vector<int> due_;              // those of them answered when `answer_` fires
+    std::uint64_t nextId_ = 1;          // 0 marks the listener
+    std::unique_ptr<QObject> context_;  // the context of the calls from the event loop
     std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<QTimer> idle_;
+    std::unique_ptr<QTimer> answer_;
 };
 
 }  // namespace hoshi
