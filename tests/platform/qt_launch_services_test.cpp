@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -29,9 +30,11 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/child_process.h"
 #include "platform/qt/message_window.h"
+#include "platform/qt/termination_signals.h"
 #include "platform/qt_app.h"
 #include "settings/settings_io.h"
 
@@ -49,18 +52,40 @@ enum : int { kAcquired = 10, kRefused = 11 };
 
 void putText(const std::string& path, const std::string& text);
 
+// A running copy as Main has it: it holds the lock and takes requests, and a signal makes it note
+// that it is ending and let go a moment later, the time it takes to store its settings.
+int runListeningHolder() {
+    const std::string dir = qEnvironmentVariable("HOSHI_LOCK_DIR").toStdString();
+    static int argc = 1;
+    static char name[] = "platform_test";
+    static char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QtInstanceLock lock(QString::fromStdString(dir));
+    if (!lock.acquire() || !lock.listenForShow([&dir] { putText(dir + "/shown", ""); }))
+        return kRefused;
+    TerminationSignals end([&] {
+        lock.noteEnding();
+        QTimer::singleShot(300, &app, &QCoreApplication::quit);
+    });
+    putText(dir + "/held", "");
+    QCoreApplication::exec();
+    return kAcquired;
+}
+
 [[maybe_unused]] const bool kChild = [] {
     const std::string role = test::childRole();
     // The children of other tests' roles run this too; they must leave the lock alone.
+    if (role == "lock-and-listen") std::_Exit(runListeningHolder());
     if (role != "lock-and-die" && role != "lock-try" && role != "lock-and-wait") return false;
-    QtInstanceLock lock(qEnvironmentVariable("HOSHI_LOCK_DIR"));
+    const std::string dir = qEnvironmentVariable("HOSHI_LOCK_DIR").toStdString();
+    QtInstanceLock lock(QString::fromStdString(dir));
     const bool got = lock.acquire();
     // A copy that is killed while it runs never gets to remove its lock file.
     if (role == "lock-and-die" && got) std::raise(SIGKILL);
     if (role == "lock-and-die" || role == "lock-try") std::_Exit(got ? kAcquired : kRefused);
     if (role == "lock-and-wait") {
         if (!got) std::_Exit(kRefused);
-        putText(qEnvironmentVariable("HOSHI_LOCK_DIR").toStdString() + "/held", "");
+        putText(dir + "/held", "");
         for (;;) ::pause();
     }
     return false;
@@ -205,11 +230,11 @@ mode_t modeOf(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
 }
 
-// A copy of the program that holds the lock in `dir` until it is killed.
-pid_t startHolder(const std::string& dir) {
+// A copy of the program that holds the lock in `dir` until it is killed, in the given role.
+pid_t startHolder(const std::string& dir, const char* role = "lock-and-wait") {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::setenv(test::kChildRoleVariable, "lock-and-wait", 1);
+        ::setenv(test::kChildRoleVariable, role, 1);
         ::setenv("HOSHI_LOCK_DIR", dir.c_str(), 1);
         ::execl("/proc/self/exe", "platform_test", "--gtest_filter=-*",
                 static_cast<char*>(nullptr));
@@ -495,6 +520,87 @@ TEST(QtInstanceLock, TheRequestSocketWorksInAFolderWithALongPath) {
     QtInstanceLock second(QString::fromStdString(deep));
     EXPECT_TRUE(second.askToShow());
     EXPECT_TRUE(processUntil([&] { return shown == 1; }));
+}
+
+// Waits, without the event loop, until `done` holds or the time has passed.
+bool waitUntil(const std::function<bool()>& done, int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done() && std::chrono::steady_clock::now() < until) ::usleep(10 * 1000);
+    return done();
+}
+
+// A peer that connects to the request socket at `path` and never says anything; -1 when it
+// was not let in within the time.
+int silentPeer(const std::string& path, int ms) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    // A copy busy with earlier peers lets this one in later, once there is room in its queue.
+    bool in = false;
+    waitUntil(
+        [&] {
+            return in = in || ::connect(fd, reinterpret_cast<const sockaddr*>(&address),
+                                        sizeof address) == 0;
+        },
+        ms);
+    if (in) return fd;
+    ::close(fd);
+    return -1;
+}
+
+// Ends the running copy of a case however the case ends.
+struct HolderGuard {
+    pid_t pid;
+    ~HolderGuard() {
+        if (pid > 0) endHolder(pid);
+    }
+};
+
+TEST(QtInstanceLock, ASecondStartIsHeardThroughAFloodOfSilentPeers) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const pid_t holder = startHolder(folder, "lock-and-listen");
+    HolderGuard guard{holder};
+    ASSERT_TRUE(QFileInfo::exists(dir.path() + "/held")) << "the running copy did not start";
+    // Peers that connect one after another as fast as they are let in and never say anything,
+    // all held open to the end.
+    std::vector<int> silent;
+    std::atomic<int> connected = 0;
+    std::atomic<bool> stop = false;
+    std::thread flood([&] {
+        while (!stop && silent.size() < 300) {
+            const int fd = silentPeer(folder + "/hoshikaze.sock", 20);
+            if (fd < 0) continue;
+            silent.push_back(fd);
+            ++connected;
+        }
+    });
+    EXPECT_TRUE(waitUntil([&] { return connected >= 50; }, 60000)) << connected << " connected";
+    QtInstanceLock second(dir.path());
+    EXPECT_FALSE(second.acquire());
+    EXPECT_TRUE(second.askToShow()) << "the running copy did not take the request";
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(dir.path() + "/shown"); }, 10000))
+        << "the running copy did not show its window";
+    stop = true;
+    flood.join();
+    for (int fd : silent) ::close(fd);
+}
+
+TEST(QtInstanceLock, AStartRightAfterAKillWaitsForTheCopyThatTakesRequests) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const pid_t holder = startHolder(dir.path().toStdString(), "lock-and-listen");
+    HolderGuard guard{holder};
+    ASSERT_TRUE(QFileInfo::exists(dir.path() + "/held")) << "the running copy did not start";
+    ::kill(holder, SIGTERM);
+    QtInstanceLock next(dir.path());
+    EXPECT_TRUE(next.acquire()) << "the start gave up on a copy that was ending";
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    guard.pid = 0;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kAcquired) << "status " << status;
 }
 
 TEST(QtMessageBox, ShowsTheTextAsPlainTextWithOneOkButton) {

@@ -7,15 +7,11 @@
 #include "platform/qt/qt_launch_services.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <QFile>
-#include <QSocketNotifier>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,15 +19,13 @@
 #include <string>
 
 #include "platform/qt/message_window.h"
+#include "platform/qt/request_channel.h"
 
 namespace hoshi {
 
 namespace {
 
 constexpr const char* kLockName = "hoshikaze.lock";
-constexpr const char* kRequestName = "hoshikaze.sock";
-// All that a second start says.
-constexpr char kShowRequest[] = "show\n";
 
 std::string environment(const char* name) {
     const char* v = std::getenv(name);
@@ -110,39 +104,6 @@ void removeStale(int folder, const char* name = kLockName) {
     }
 }
 
-// The request socket's address: its path, or, when that is too long for an address, the same
-// name reached through the folder that this process holds open.
-bool requestAddress(const std::string& folderPath, int folder, sockaddr_un& address) {
-    address = {};
-    address.sun_family = AF_UNIX;
-    std::string path = folderPath + "/" + kRequestName;
-    if (path.size() >= sizeof address.sun_path)
-        path = "/proc/self/fd/" + std::to_string(folder) + "/" + kRequestName;
-    if (path.size() >= sizeof address.sun_path) return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
-// Whether a connection comes from a process of this user, and says what a second start says.
-// The request is a few bytes sent at once; a peer that sends nothing for a moment is let go.
-bool isShowRequest(int connection) {
-    struct ucred peer {};
-    socklen_t size = sizeof peer;
-    if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
-        peer.uid != ::geteuid())
-        return false;
-    char buf[sizeof kShowRequest] = {};
-    std::size_t got = 0;
-    while (got < sizeof buf - 1) {
-        pollfd p{connection, POLLIN, 0};
-        if (::poll(&p, 1, 200) <= 0) break;
-        const ssize_t n = ::read(connection, buf + got, sizeof buf - 1 - got);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    return got == sizeof buf - 1 && std::memcmp(buf, kShowRequest, got) == 0;
-}
-
 // The process that the lock's content names, for the message; 0 when it names none.
 long holderOf(int fd) {
     char buf[32] = {};
@@ -197,17 +158,6 @@ QString QtInstanceLock::defaultFolder() {
     return QString::fromStdString(path);
 }
 
-// The event loop's watch on the request socket.
-class SocketWatch {
-public:
-    SocketWatch(int fd, std::function<void()> onReady) : notifier_(fd, QSocketNotifier::Read) {
-        QObject::connect(&notifier_, &QSocketNotifier::activated, std::move(onReady));
-    }
-
-private:
-    QSocketNotifier notifier_;
-};
-
 QtInstanceLock::QtInstanceLock(const QString& folder) {
     std::string dir = QFile::encodeName(folder).toStdString();
     folder_ = folder.isEmpty() ? openDefaultFolder(dir) : openPrivateFolder(dir);
@@ -218,68 +168,26 @@ QtInstanceLock::QtInstanceLock(const QString& folder) {
 }
 
 QString QtInstanceLock::requestFileName() const {
-    return folder_ < 0 ? QString() : QString::fromStdString(folderPath_ + "/" + kRequestName);
+    return folder_ < 0 ? QString()
+                       : QString::fromStdString(folderPath_ + "/" + RequestChannel::kName);
 }
 
 bool QtInstanceLock::listenForShow(std::function<void()> onShow) {
-    if (file_ < 0 || listener_ >= 0) return false;
-    sockaddr_un address{};
-    if (!requestAddress(folderPath_, folder_, address)) return false;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return false;
+    if (file_ < 0 || channel_) return false;
     // The lock is ours: a socket at the name belongs to a copy that has ended.
-    removeStale(folder_, kRequestName);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::fchmodat(folder_, kRequestName, 0600, 0) != 0 || ::listen(fd, 8) != 0) {
-        ::close(fd);
-        return false;
-    }
-    listener_ = fd;
-    onShow_ = std::move(onShow);
-    watch_ = std::make_unique<SocketWatch>(fd, [this] { takeRequests(); });
-    return true;
-}
-
-void QtInstanceLock::takeRequests() {
-    for (;;) {
-        const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0) {
-            if (errno == EINTR || errno == ECONNABORTED) continue;
-            return;  // no more waiting
-        }
-        const bool show = isShowRequest(connection);
-        ::close(connection);
-        if (show && onShow_) onShow_();
-    }
+    removeStale(folder_, RequestChannel::kName);
+    channel_ =
+        RequestChannel::listen(folder_, folderPath_, std::move(onShow), [this] { return ending_; });
+    return channel_ != nullptr;
 }
 
 bool QtInstanceLock::askToShow() const {
-    if (folder_ < 0) return false;
-    struct stat st {};
-    // Only a socket of this user's, the one a running copy made.
-    if (::fstatat(folder_, kRequestName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISSOCK(st.st_mode) ||
-        st.st_uid != ::geteuid())
-        return false;
-    sockaddr_un address{};
-    if (!requestAddress(folderPath_, folder_, address)) return false;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return false;
-    // Never waiting: a copy that does not take requests leaves the new start to end all the same.
-    const std::size_t size = sizeof kShowRequest - 1;
-    const bool sent =
-        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-        ::send(fd, kShowRequest, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
-    ::close(fd);
-    return sent;
+    return RequestChannel::askToShow(folder_, folderPath_);
 }
 
 QtInstanceLock::~QtInstanceLock() {
-    if (listener_ >= 0) {
-        // While the lock is still held, so that the name is never another copy's.
-        watch_.reset();
-        ::unlinkat(folder_, kRequestName, 0);
-        ::close(listener_);
-    }
+    // While the lock is still held, so that the socket's name is never another copy's.
+    channel_.reset();
     if (file_ >= 0) {
         // The name goes before the lock is let go, and only while it is still this file: the
         // next copy then makes a fresh one.
@@ -295,6 +203,7 @@ QtInstanceLock::~QtInstanceLock() {
 }
 
 void QtInstanceLock::noteEnding() {
+    ending_ = true;
     if (file_ < 0) return;
     const std::string content = std::to_string(::getpid()) + kEndingMark + "\n";
     const bool noted =
@@ -307,6 +216,28 @@ bool QtInstanceLock::acquire() {
     if (mayRun_) return true;
     mayRun_ = takeLock();
     return mayRun_;
+}
+
+// The copy that holds the lock is asked first: it answers once it has handled what came before
+// the question, a signal to end among it, so a copy that says it stays is not ending and the
+// start gives up at once. Only a copy that cannot be asked, as one that is still starting, is
+// looked at for a while for the note that it is ending.
+bool QtInstanceLock::lockWhenHolderEnds(int fd) {
+    if (!endingNoted(fd)) {
+        switch (RequestChannel::askHolder(folder_, folderPath_, kEndingGraceMs)) {
+            case RequestChannel::Holder::kEnding:
+                break;
+            case RequestChannel::Holder::kStaying:
+                // It may have let go since it answered.
+                return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            case RequestChannel::Holder::kSilent:
+                if (!endingNoted(fd)) return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+                break;
+            case RequestChannel::Holder::kUnreachable:
+                return lockWhenEndingOrFree(fd, kEndingGraceMs, kEndingWaitMs);
+        }
+    }
+    return lockWhenFree(fd, kEndingWaitMs);
 }
 
 bool QtInstanceLock::takeLock() {
@@ -344,7 +275,7 @@ bool QtInstanceLock::takeLock() {
         const int error = locked ? 0 : errno;
         if (!locked && error == EWOULDBLOCK && !waited) {
             waited = true;
-            locked = lockWhenEndingOrFree(fd, kEndingGraceMs, kEndingWaitMs);
+            locked = lockWhenHolderEnds(fd);
         }
         if (!locked) {
             const long holder = holderOf(fd);

@@ -12,7 +12,7 @@
 namespace hoshi {
 
 class MessageWindow;
-class SocketWatch;
+class RequestChannel;
 
 // A lock file held with flock() in a folder that only this user can write. Whoever holds the
 // lock runs; the file names that copy's process. A lock that nobody holds is stale whatever it
@@ -28,14 +28,16 @@ public:
 
     // True when this copy may run: it holds the lock now, or no private folder could be found
     // for one (said on stderr, once however often it is asked). False, with one line on
-    // stderr, while another copy holds it; a copy that has noted that it is ending, or notes it
-    // within kEndingGraceMs, is waited for a little first.
+    // stderr, while another copy holds it. A copy that is ending is waited for a little first:
+    // one that has noted so in the lock, or says so when asked on its request channel; one that
+    // cannot be asked is looked at for kEndingGraceMs for the note.
     bool acquire() override;
-    // Notes in the lock that this copy is ending, so that a copy started meanwhile waits for
-    // the lock instead of giving up.
+    // Notes in the lock, and for a start that asks, that this copy is ending, so that a copy
+    // started meanwhile waits for the lock instead of giving up.
     void noteEnding();
-    // How long a start waits for a copy that is ending, and how long it looks for that note
-    // first: a copy told to end a moment ago may not have written it yet.
+    // How long a start waits for a copy that is ending, and how long it waits for the answer of
+    // the copy that holds the lock, or, with no channel to ask on, looks for the note: a copy
+    // told to end a moment ago may not have written it yet.
     static constexpr int kEndingWaitMs = 2000;
     static constexpr int kEndingGraceMs = 200;
     // The lock file's path; empty when there is no private folder for it.
@@ -44,8 +46,8 @@ public:
     // The holder of the lock takes requests to show its window on a Unix socket beside the lock
     // (mode 0600, in the private folder, so only this user reaches it); whatever stood at the
     // socket's name was left by a copy that has ended and is replaced. `onShow` runs from the
-    // event loop for each request. False when this copy holds no lock or the socket cannot be
-    // made; the socket goes with the lock.
+    // event loop when a request comes. False when this copy holds no lock or the socket cannot
+    // be made; the socket goes with the lock.
     bool listenForShow(std::function<void()> onShow);
     // Asks the copy that holds the lock to show its window, without waiting for it; false when
     // no copy listens.
@@ -58,16 +60,15 @@ public:
 
 private:
     bool takeLock();
-    void takeRequests();
+    bool lockWhenHolderEnds(int fd);
 
     std::string folderPath_;
     std::string path_;
-    int folder_ = -1;      // the folder, opened once it passed the checks
-    int file_ = -1;        // the lock file while it is held
-    bool mayRun_ = false;  // acquire() said so already
-    int listener_ = -1;    // the request socket while this copy listens
-    std::unique_ptr<SocketWatch> watch_;
-    std::function<void()> onShow_;
+    int folder_ = -1;                          // the folder, opened once it passed the checks
+    int file_ = -1;                            // the lock file while it is held
+    bool mayRun_ = false;                      // acquire() said so already
+    bool ending_ = false;                      // noteEnding() was called
+    std::unique_ptr<RequestChannel> channel_;  // while this copy listens
 };
 
 class QtMessageBox : public MessageBox {
