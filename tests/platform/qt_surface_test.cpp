@@ -491,10 +491,49 @@ TEST_F(QtSurfaceTest, KeptTextsHaveThePixelsThatQtDraws) {
         const QPoint third = row.first + QPoint(53, 0);
         s.setPen(third.x() * 15, third.y() * 15);
         s.print(row.text);
-        EXPECT_EQ(s.cachedTexts(), row.first.y() == row.second.y() ? 1u : 2u);
+        // A first print cut by the image's left edge lacks ink that the third one has.
+        const bool cut = row.first.x() < 0;
+        EXPECT_EQ(s.cachedTexts(), (row.first.y() == row.second.y() ? 1u : 2u) + (cut ? 1 : 0));
         EXPECT_TRUE(s.image() == qtPrint(size, font, QString::fromUtf8(row.text),
                                          {row.first, row.second, third}))
-            << "a print from the kept runs, in another column of the first print's row";
+            << "a print in another column of the first print's row";
+    }
+}
+
+TEST_F(QtSurfaceTest, LargeTextsHaveThePixelsThatQtDrawsAtEveryColumnOfARow) {
+    // Qt fills some large glyphs otherwise at a few columns than at the others, by a rounding
+    // of its own; the ink kept for a row must still be Qt's at every column of it, for texts
+    // kept whole and for those put together from their glyphs.
+    struct Row {
+        const char* name;
+        int pixels;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"a kanji of 506 px", 506, "水"},
+        {"a kana of 253 px", 253, "ゼ"},
+        {"kana and digits of 253 px, put together", 253, "ゼ1水"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString text = QString::fromUtf8(row.text);
+        QtSurface s(QSize(1, 1));
+        const QFont font = s.font(kGothicFont, row.pixels, true);
+        const QSize size(QFontMetrics(font).horizontalAdvance(text) + 420,
+                         QFontMetrics(font).height() + 20);
+        s.resize(size);
+        paintDefaults(s);
+        s.setFontSize(row.pixels * 0.75);  // 96 dpi
+        ASSERT_EQ(s.fontPixels(row.pixels * 0.75), row.pixels);
+        int wrong = 0, first = -1;
+        for (int x = 0; x < 400; ++x) {
+            s.clear();
+            s.setPen(x * 15, 10 * 15);
+            s.print(row.text);
+            if (s.image() == qtPrint(size, font, text, {QPoint(x, 10)})) continue;
+            if (wrong++ == 0) first = x;
+        }
+        EXPECT_EQ(wrong, 0) << "columns drawn otherwise than by Qt, the first at " << first;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,9 +58,15 @@ std::string firstDifference(const QImage& a, const QImage& b) {
     return out.str();
 }
 
-// The pixels that differ between `before` and `after` and that `shown` leaves out.
+// The pixels that differ between `before` and `after` and that `shown` leaves out; after a
+// change of size, every pixel counts as changed.
 int changedOutside(const QImage& before, const QImage& after, const QRegion& shown) {
     int count = 0;
+    if (before.size() != after.size()) {
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x) count += shown.contains(QPoint(x, y)) ? 0 : 1;
+        return count;
+    }
     const auto rowBytes = static_cast<std::size_t>(before.width()) * 4;
     for (int y = 0; y < before.height(); ++y) {
         const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
@@ -143,6 +150,26 @@ public:
             const Geometry& g = s.desk.context().geo;
             s.desk.settings().pressSettingsItem(g.gridLeft + column * g.cell + g.cell / 2,
                                                 g.gridTop + row * g.cell + g.cell / 2, kind);
+        });
+    }
+    // The window in the normal state at the image's size, as a window dragged by its grip is.
+    void normalWindow() {
+        for (Side* s : {a_.get(), b_.get()}) {
+            s->window.forceState(kNormal);
+            s->window.place(0, 0, s->window.screenWidth, s->window.screenHeight);
+        }
+    }
+    // The window's image and then the window itself given a new size in device pixels, as the
+    // Qt window does on a resize.
+    void resize(QSize devicePixels) {
+        step([&](Side& s) {
+            if (&s == a_.get())
+                cached_.resize(devicePixels);
+            else
+                plain_.resize(devicePixels);
+            const double dpr = cached_.devicePixelRatio();
+            s.window.setWidth(devicePixels.width() / dpr * 15);
+            s.window.setHeight(devicePixels.height() / dpr * 15);
         });
     }
     int changed() const { return changed_; }
@@ -296,20 +323,64 @@ struct Size {
     double dpr;
 };
 
-TEST(AgainstPlainSurface, EveryScreenHasThePlainSurfacesPixelsAndShowsEveryChange) {
+// Qt fills a large glyph's outline with a rounding that depends on the device row and column it
+// lands on, so every size puts the texts on other pixels; 3840 x 2160 is where most glyphs are
+// large.
+const Size kSizes[] = {{"960x540", QSize(960, 540), 1},
+                       {"1920x1080", QSize(1920, 1080), 1},
+                       {"3840x2160", QSize(3840, 2160), 1},
+                       {"960x540_at_device_pixel_ratio_2", QSize(1920, 1080), 2}};
+
+void PrintTo(const Size& size, std::ostream* out) {
+    *out << size.name;
+}
+
+class AgainstPlainSurface : public ::testing::TestWithParam<Size> {};
+
+TEST_P(AgainstPlainSurface, EveryScreenHasThePlainSurfacesPixelsAndShowsEveryChange) {
     qtApp();
-    const Size sizes[] = {{"960 x 540", QSize(960, 540), 1},
-                          {"1920 x 1080", QSize(1920, 1080), 1},
-                          {"960 x 540 at device pixel ratio 2", QSize(1920, 1080), 2}};
-    for (const Size& size : sizes) {
-        for (const Row& row : rows()) {
-            SCOPED_TRACE(::testing::Message() << row.name << ", " << size.name);
-            Both both(size.devicePixels, size.dpr, row.start);
-            row.run(both);
-            EXPECT_EQ(both.failure(), "");
-            EXPECT_GE(both.changed(), row.leastChanged)
-                << "of " << both.stepCount() << " steps, too few changed anything";
+    const Size& size = GetParam();
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(::testing::Message() << row.name << ", " << size.name);
+        Both both(size.devicePixels, size.dpr, row.start);
+        row.run(both);
+        EXPECT_EQ(both.failure(), "");
+        EXPECT_GE(both.changed(), row.leastChanged)
+            << "of " << both.stepCount() << " steps, too few changed anything";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AgainstPlainSurface, ::testing::ValuesIn(kSizes),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A normal window dragged larger and smaller puts every text of a screen on new columns and rows
+// at each size, and has the screen laid out again on an image of the new size.
+TEST(AgainstPlainSurfaceResized, EveryScreenInAWindowGrownAndShrunkThroughFiftySizes) {
+    qtApp();
+    const std::pair<const char*, std::function<void(Both&)>> screens[] = {
+        {"digital", [](Both&) {}},
+        {"analog", [](Both& b) { b.setMode(AnalogClock::kMode); }},
+        {"calendar", [](Both& b) { b.setMode(CalendarScreen::kStartMode); }},
+        {"info", [](Both& b) { b.click(b.slotX(1), b.topY()); }}};
+    for (const auto& [name, enter] : screens) {
+        SCOPED_TRACE(name);
+        Both both(QSize(600, 460), 1, at(2010, 5, 3, 12, 59, 57));
+        both.normalWindow();
+        both.ticks(2);
+        enter(both);
+        both.seconds(1, 20);
+        QSize size(600, 460);
+        for (int k = 0; k < 50; ++k) {
+            // Steps of odd sizes, so that the grid's cells land on ever other pixels.
+            size += k < 25 ? QSize(37, 23) : QSize(-41, -27);
+            both.resize(size);
+            both.ticks(k % 5 == 0 ? 12 : 3);
+            if (k % 10 == 9) both.seconds(1, 4);
         }
+        EXPECT_EQ(both.failure(), "");
+        EXPECT_GE(both.changed(), 50) << "of " << both.stepCount() << " steps";
     }
 }
 

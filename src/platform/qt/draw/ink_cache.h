@@ -1,9 +1,11 @@
 // The ink of texts, kept to be written again: large texts as runs of the pixels that Qt drew,
 // small ones glyph by glyph, and texts put together from their glyphs where the font allows.
 // One cap bounds it all: past kMaxRuns runs everything kept is dropped and the texts are laid out
-// afresh, as a clock left on for days sees few new texts. Qt fills a large glyph's outline on
-// rows that depend, by a rounding of its own, on the device row the text is drawn at; so large
-// ink is kept for the row of the pen it was drawn at, and drawn on rows that are the image's.
+// afresh, as a clock left on for days sees few new texts. Qt fills a large glyph's outline with
+// a rounding of its own that depends on the device row and column the text is drawn at; so large
+// ink is drawn at the pixels of the image it goes to and kept for the row of its pen. At another
+// column of the same row it is drawn once more: where Qt draws it alike, the column only joins
+// those the ink holds for, and only where it differs is another copy kept.
 #pragma once
 
 #include <QRect>
@@ -44,6 +46,18 @@ struct PlacedGlyph {
     bool operator==(const PlacedGlyph&) const = default;
 };
 
+// Ink kept for one row of the pen, with the columns at which Qt draws it alike: the one it
+// was made at and those checked since. Where Qt draws it otherwise, the columns lead to the
+// few other inks it has at that row, kept in a deque so that what the surface points to stays
+// where it is.
+template <typename Ink>
+struct ByColumn {
+    Ink ink;
+    std::vector<int> alike;  // sorted
+    std::deque<Ink> others;
+    std::unordered_map<int, const Ink*> apart;
+};
+
 class InkCache {
 public:
     // Qt keeps the glyphs of smaller fonts in a cache of its own and draws them fast; larger
@@ -51,9 +65,9 @@ public:
     static constexpr int kSmallestKeptFont = 64;
     static constexpr std::size_t kMaxRuns = std::size_t{1} << 19;
 
-    // The ink of `utf8` in `face` with the pen's top at device row `penY`, made on its first
-    // print there; it holds for any column.
-    const KeptText& text(const Face& face, const std::string& utf8, int penY);
+    // The ink of `utf8` in `face` with the pen's top-left at device pixel (penX, penY), made on
+    // its first print there.
+    const KeptText& text(const Face& face, const std::string& utf8, int penX, int penY);
     // Whether the texts of the face are printed glyph by glyph.
     static bool printsGlyphwise(const Face& face);
     // The glyphs of a small text with its pen at column `x`, into `placed`; false when a
@@ -69,29 +83,39 @@ public:
     std::size_t glyphs() const;
     std::size_t runs() const { return runs_; }
 
-    // The ink of `text` as Qt draws it on an image with the pen's top at device row `penY`, or at
-    // any row for a text that Qt places as images of its glyphs, and `phase64` 64ths of a pixel
-    // past a whole column.
-    static KeptText inkOf(const Face& face, const QString& text, std::optional<int> penY,
-                          int phase64 = 0);
+    // A pen's place on the image, in device pixels: the top-left corner of the text, and for a
+    // glyph of a composed text the 64ths of a pixel past the whole column where its pen lies.
+    struct Pen {
+        int x = 0, y = 0;
+        int phase64 = 0;
+    };
+    // The ink of `text` as Qt draws it on the image with its pen at `pen`, or anywhere for a text
+    // that Qt places as images of its glyphs.
+    static KeptText inkOf(const Face& face, const QString& text, std::optional<Pen> pen);
 
 private:
     struct OfFace {
         // By the pen's row, then by text.
-        std::unordered_map<int, std::unordered_map<std::string, KeptText>> texts;
+        std::unordered_map<int, std::unordered_map<std::string, ByColumn<KeptText>>> texts;
         // By character, and for large glyphs by the 64ths of a pixel that their pen lies past a
         // whole one and by the pen's row.
-        std::unordered_map<std::uint64_t, Glyph> glyphs;
+        std::unordered_map<std::uint64_t, ByColumn<Glyph>> glyphs;
     };
     OfFace& of(const Face& face);
-    const Glyph& glyphFor(const Face& face, char32_t c, int phase64, std::optional<int> penY);
-    // The glyphs of a text into glyphsOfText_; with `penY`, those of a large text, each at the
-    // fraction of a pixel its pen falls on; false when a character cannot be drawn alone.
+    // With `pen`, a large glyph at the place it is drawn at; else a small one, for anywhere.
+    const Glyph& glyphFor(const Face& face, char32_t c, std::optional<Pen> pen);
+    Glyph makeGlyph(const Face& face, char32_t c, std::optional<Pen> pen);
+    // The glyphs of a text into glyphsOfText_; with `pen`, those of a large text, each where it
+    // falls on the image; false when a character cannot be drawn alone.
     bool collectGlyphs(const Face& face, const std::string& utf8,
-                       std::optional<int> penY = std::nullopt);
+                       std::optional<Pen> pen = std::nullopt);
+    // The ink of a large text with its pen at (penX, penY), put together from its glyphs where
+    // the face allows it, else drawn whole.
+    KeptText makeText(const Face& face, const std::string& utf8, int penX, int penY);
     // The runs of a large text put together from its glyphs; false when it has a character that
     // cannot be.
-    bool composeText(const Face& face, const std::string& utf8, int penY, KeptText& entry);
+    bool composeText(const Face& face, const std::string& utf8, int penX, int penY,
+                     KeptText& entry);
 
     // A deque: growing it keeps what the surface holds pointers to where it is.
     std::deque<OfFace> faces_;

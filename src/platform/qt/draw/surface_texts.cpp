@@ -47,7 +47,7 @@ void QtSurface::print(const std::string& utf8) {
     const QRgb colour = toQColor(state_.fore).rgb();
     const QPoint at(x, y);
     if (!InkCache::printsGlyphwise(f) && pixels >= InkCache::kSmallestKeptFont &&
-        !ink_.text(f, utf8, y).direct) {
+        !ink_.text(f, utf8, x, y).direct) {
         // A box filled over part of it right after hides that part, which then need not be
         // printed.
         if (!queue_.takesPrints()) drawQueued();
@@ -89,7 +89,7 @@ std::optional<QRect> QtSurface::printAt(Face& f, const std::string& utf8, QPoint
     QRect ink;
     if (InkCache::printsGlyphwise(f) && printGlyphs(f, utf8, x, y, colour, ink)) return ink;
     if (f.font.pixelSize() >= InkCache::kSmallestKeptFont) {
-        const KeptText& kept = ink_.text(f, utf8, y);
+        const KeptText& kept = ink_.text(f, utf8, x, y);
         if (!kept.direct) {
             ink = kept.ink.translated(at);
             auto& texts = standing_.texts;
