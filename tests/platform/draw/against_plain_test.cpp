@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRegion>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/qt/draw/surface.h"
@@ -335,24 +337,40 @@ void PrintTo(const Size& size, std::ostream* out) {
     *out << size.name;
 }
 
-class AgainstPlainSurface : public ::testing::TestWithParam<Size> {};
+// A row at a size, each a test of its own, so that they run side by side.
+class AgainstPlainSurface : public ::testing::TestWithParam<std::tuple<Size, std::size_t>> {};
 
 TEST_P(AgainstPlainSurface, EveryScreenHasThePlainSurfacesPixelsAndShowsEveryChange) {
     qtApp();
-    const Size& size = GetParam();
-    for (const Row& row : rows()) {
-        SCOPED_TRACE(::testing::Message() << row.name << ", " << size.name);
-        Both both(size.devicePixels, size.dpr, row.start);
-        row.run(both);
-        EXPECT_EQ(both.failure(), "");
-        EXPECT_GE(both.changed(), row.leastChanged)
-            << "of " << both.stepCount() << " steps, too few changed anything";
-    }
+    const auto& [size, index] = GetParam();
+    const Row& row = rows()[index];
+    SCOPED_TRACE(::testing::Message() << row.name << ", " << size.name);
+    Both both(size.devicePixels, size.dpr, row.start);
+    row.run(both);
+    EXPECT_EQ(both.failure(), "");
+    EXPECT_GE(both.changed(), row.leastChanged)
+        << "of " << both.stepCount() << " steps, too few changed anything";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, AgainstPlainSurface, ::testing::ValuesIn(kSizes),
-                         [](const ::testing::TestParamInfo<Size>& info) {
-                             return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(SizesAndRows, AgainstPlainSurface,
+                         ::testing::Combine(::testing::ValuesIn(kSizes),
+                                            ::testing::Range(std::size_t{0}, rows().size())),
+                         [](const ::testing::TestParamInfo<std::tuple<Size, std::size_t>>& info) {
+                             // The size and the row's first words, as a name that the test runner
+                             // accepts.
+                             std::string name = std::string(std::get<0>(info.param).name) + "_";
+                             int words = 0;
+                             for (const char* c = rows()[std::get<1>(info.param)].name;
+                                  *c && words < 4; ++c) {
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) {
+                                     name += *c;
+                                 } else if (name.back() != '_') {
+                                     name += '_';
+                                     ++words;
+                                 }
+                             }
+                             if (name.back() == '_') name.pop_back();
+                             return name;
                          });
 
 // A normal window dragged larger and smaller puts every text of a screen on new columns and rows
