@@ -145,8 +145,8 @@ KeptText InkCache::inkOf(const Face& face, const QString& text, std::optional<Pe
         const QRect area = box.adjusted(-margin, -margin, margin, margin);
         const int penX = pen ? pen->x : -area.left();
         const int penY = pen ? pen->y : -area.top();
-        // The mask's pixels are the image's, up to the last that the text can reach; left of
-        // the image and above it, nothing can be seen.
+        // The mask covers the image's pixels from the text's first that can be seen (left of the
+        // image and above it, nothing can) to the last it can reach.
         const int left = std::max(0, penX + area.left()), right = penX + area.right();
         const int top = std::max(0, penY + area.top()), bottom = penY + area.bottom();
         if (area.left() < INT16_MIN || area.top() < INT16_MIN || area.right() > INT16_MAX ||
@@ -160,25 +160,22 @@ KeptText InkCache::inkOf(const Face& face, const QString& text, std::optional<Pe
         if (bottom < 0 || right < 0) break;
         // An opaque image, not a one-byte mask: Qt spreads the fills of large glyphs into
         // one-byte masks over a pool of threads, and fills opaque pixels on the calling thread.
-        // The ink is the same either way, since no glyph pixel is blended. The pixels around the
-        // text are never touched, and their pages never given memory by the system.
-        QImage mask(right + 1, bottom + 1, QImage::Format_RGB32);
+        // The ink is the same either way, since no glyph pixel is blended.
         const QRect band(left, top, right - left + 1, bottom - top + 1);
-        for (int y = top; y <= bottom; ++y) {
-            auto* row = reinterpret_cast<QRgb*>(mask.scanLine(y)) + left;
-            std::fill(row, row + band.width(), kMaskEmpty);
-        }
+        QImage mask(band.size(), QImage::Format_RGB32);
+        mask.fill(kMaskEmpty);
         {
             QPainter p(&mask);
-            p.setClipRect(band);
+            // The text goes where it goes on the image, and the mask is moved under it: Qt lays
+            // the outline out at the pen's own place, and a move by whole pixels changes nothing
+            // of its rounding, as drawing at another place would.
+            p.translate(-left, -top);
             p.setFont(face.font);
             p.setPen(QColor(Qt::white));
             const int phase64 = pen ? pen->phase64 : 0;
             p.drawText(QPointF(penX + phase64 / 64.0, penY + ascent), text);
         }
-        const QImage inked(mask.constScanLine(top) + std::size_t{4} * left, band.width(),
-                           band.height(), mask.bytesPerLine(), mask.format());
-        runsOf(inked, QPoint(left - penX, top - penY), entry.runs);
+        runsOf(mask, QPoint(left - penX, top - penY), entry.runs);
         // Ink on the mask's edge, but for a side that the image's own cuts.
         const bool onEdge = std::any_of(entry.runs.begin(), entry.runs.end(), [&](const Run& r) {
             return (r.x == area.left() && left == penX + area.left()) ||
