@@ -62,23 +62,27 @@ bool standsAlone(char32_t c) {
 
 namespace {
 
-// The ink kept for `column`: made there on its first use, and kept as another copy only where
-// Qt draws it otherwise than at the columns the entry holds for.
+// A pen's row and column as one key.
+std::uint64_t placeOf(int x, int y) {
+    return std::uint64_t{static_cast<std::uint32_t>(y)} << 32 | static_cast<std::uint32_t>(x);
+}
+
+// The ink kept for `place`: made there on its first use, and kept as another copy only where Qt
+// draws it otherwise than at the places the entry holds for.
 template <typename Ink, typename Make>
-const Ink& atColumn(ByColumn<Ink>& entry, int column, Make make, std::size_t& runs) {
-    if (std::binary_search(entry.alike.begin(), entry.alike.end(), column)) return entry.ink;
-    if (auto it = entry.apart.find(column); it != entry.apart.end()) return *it->second;
-    Ink made = make(column);
+const Ink& atPlace(ByPlace<Ink>& entry, std::uint64_t place, Make make, std::size_t& runs) {
+    if (std::binary_search(entry.alike.begin(), entry.alike.end(), place)) return entry.ink;
+    if (auto it = entry.apart.find(place); it != entry.apart.end()) return *it->second;
+    Ink made = make();
     if (made.runs == entry.ink.runs) {
-        entry.alike.insert(std::upper_bound(entry.alike.begin(), entry.alike.end(), column),
-                           column);
+        entry.alike.insert(std::upper_bound(entry.alike.begin(), entry.alike.end(), place), place);
         return entry.ink;
     }
     for (const Ink& other : entry.others)
-        if (made.runs == other.runs) return *entry.apart.emplace(column, &other).first->second;
+        if (made.runs == other.runs) return *entry.apart.emplace(place, &other).first->second;
     runs += made.runs.size();
     entry.others.push_back(std::move(made));
-    return *entry.apart.emplace(column, &entry.others.back()).first->second;
+    return *entry.apart.emplace(place, &entry.others.back()).first->second;
 }
 
 }  // namespace
@@ -91,8 +95,7 @@ InkCache::OfFace& InkCache::of(const Face& face) {
 std::size_t InkCache::texts() const {
     std::size_t n = 0;
     for (const OfFace& f : faces_)
-        for (const auto& [row, texts] : f.texts)
-            for (const auto& [text, entry] : texts) n += 1 + entry.others.size();
+        for (const auto& [text, entry] : f.texts) n += 1 + entry.others.size();
     return n;
 }
 
@@ -106,6 +109,38 @@ std::size_t InkCache::glyphs() const {
     return n;
 }
 
+namespace {
+
+// A node of a hash map, about: the value, the link to the next node and the cached hash.
+template <typename Value>
+constexpr std::size_t kNodeBytes = sizeof(Value) + 2 * sizeof(void*);
+
+template <typename Ink>
+std::size_t bytesOf(const ByPlace<Ink>& entry) {
+    std::size_t n = entry.ink.runs.capacity() * sizeof(Run) +
+                    entry.alike.capacity() * sizeof(std::uint64_t) +
+                    entry.apart.size() * kNodeBytes<std::pair<const std::uint64_t, const Ink*>> +
+                    entry.apart.bucket_count() * sizeof(void*);
+    for (const Ink& other : entry.others) n += sizeof(Ink) + other.runs.capacity() * sizeof(Run);
+    return n;
+}
+
+}  // namespace
+
+std::size_t InkCache::bytes() const {
+    std::size_t n = 0;
+    for (const OfFace& f : faces_) {
+        n += f.texts.bucket_count() * sizeof(void*);
+        for (const auto& [text, entry] : f.texts)
+            n += kNodeBytes<std::pair<const std::string, ByPlace<KeptText>>> +
+                 (text.capacity() > 15 ? text.capacity() + 1 : 0) + bytesOf(entry);
+        n += f.glyphs.bucket_count() * sizeof(void*);
+        for (const auto& [key, entry] : f.glyphs)
+            n += kNodeBytes<std::pair<const std::uint64_t, ByPlace<Glyph>>> + bytesOf(entry);
+    }
+    return n;
+}
+
 void InkCache::drop() {
     for (OfFace& f : faces_) {
         f.texts.clear();
@@ -115,15 +150,15 @@ void InkCache::drop() {
 }
 
 const KeptText& InkCache::text(const Face& face, const std::string& utf8, int penX, int penY) {
-    auto& texts = of(face).texts[penY];
+    auto& texts = of(face).texts;
     auto it = texts.find(utf8);
     if (it == texts.end()) {
-        ByColumn<KeptText> entry{makeText(face, utf8, penX, penY), {penX}, {}, {}};
+        ByPlace<KeptText> entry{makeText(face, utf8, penX, penY), {placeOf(penX, penY)}, {}, {}};
         runs_ += entry.ink.runs.size();
         return texts.emplace(utf8, std::move(entry)).first->second.ink;
     }
-    return atColumn(
-        it->second, penX, [&](int x) { return makeText(face, utf8, x, penY); }, runs_);
+    return atPlace(
+        it->second, placeOf(penX, penY), [&] { return makeText(face, utf8, penX, penY); }, runs_);
 }
 
 KeptText InkCache::makeText(const Face& face, const std::string& utf8, int penX, int penY) {
@@ -209,23 +244,19 @@ Glyph InkCache::makeGlyph(const Face& face, char32_t c, std::optional<Pen> pen) 
 
 const Glyph& InkCache::glyphFor(const Face& face, char32_t c, std::optional<Pen> pen) {
     auto& glyphs = of(face).glyphs;
-    const std::uint64_t key = pen ? std::uint64_t{c} | std::uint64_t(pen->phase64) << 21 |
-                                        std::uint64_t(static_cast<std::uint32_t>(pen->y)) << 27
+    const std::uint64_t key = pen ? std::uint64_t{c} | std::uint64_t(pen->phase64) << 21
                                   : std::uint64_t{c} | std::uint64_t{1} << 63;
+    const std::uint64_t place = pen ? placeOf(pen->x, pen->y) : 0;
     auto it = glyphs.find(key);
     if (it == glyphs.end()) {
-        ByColumn<Glyph> entry{makeGlyph(face, c, pen), {pen ? pen->x : 0}, {}, {}};
+        ByPlace<Glyph> entry{makeGlyph(face, c, pen), {place}, {}, {}};
         runs_ += entry.ink.runs.size();
         return glyphs.emplace(key, std::move(entry)).first->second.ink;
     }
     // Small glyphs are Qt's own images, placed on whole pixels anywhere.
     if (!pen) return it->second.ink;
-    return atColumn(
-        it->second, pen->x,
-        [&](int x) {
-            return makeGlyph(face, c, Pen{x, pen->y, pen->phase64});
-        },
-        runs_);
+    return atPlace(
+        it->second, place, [&] { return makeGlyph(face, c, pen); }, runs_);
 }
 
 bool InkCache::collectGlyphs(const Face& face, const std::string& utf8, std::optional<Pen> pen) {

@@ -3,9 +3,9 @@
 // One cap bounds it all: past kMaxRuns runs everything kept is dropped and the texts are laid out
 // afresh, as a clock left on for days sees few new texts. Qt fills a large glyph's outline with
 // a rounding of its own that depends on the device row and column the text is drawn at; so large
-// ink is drawn at the pixels of the image it goes to and kept for the row of its pen. At another
-// column of the same row it is drawn once more: where Qt draws it alike, the column only joins
-// those the ink holds for, and only where it differs is another copy kept.
+// ink is drawn at the pixels of the image it goes to, and at every new place of its pen it is
+// drawn once more: where Qt draws it alike, the place only joins those the ink holds for, and
+// only where it differs is another copy kept.
 #pragma once
 
 #include <QRect>
@@ -46,16 +46,16 @@ struct PlacedGlyph {
     bool operator==(const PlacedGlyph&) const = default;
 };
 
-// Ink kept for one row of the pen, with the columns at which Qt draws it alike: the one it
-// was made at and those checked since. Where Qt draws it otherwise, the columns lead to the
-// few other inks it has at that row, kept in a deque so that what the surface points to stays
+// The ink of one text or glyph, with the places of its pen (row and column) at which Qt draws it
+// alike: the one it was made at and those checked since. Where Qt draws it otherwise, the places
+// lead to the few other inks it has, kept in a deque so that what the surface points to stays
 // where it is.
 template <typename Ink>
-struct ByColumn {
+struct ByPlace {
     Ink ink;
-    std::vector<int> alike;  // sorted
+    std::vector<std::uint64_t> alike;  // sorted
     std::deque<Ink> others;
-    std::unordered_map<int, const Ink*> apart;
+    std::unordered_map<std::uint64_t, const Ink*> apart;
 };
 
 class InkCache {
@@ -82,6 +82,8 @@ public:
     std::size_t texts() const;
     std::size_t glyphs() const;
     std::size_t runs() const { return runs_; }
+    // The memory that the kept ink takes, about: its runs, texts, columns and the maps' nodes.
+    std::size_t bytes() const;
 
     // A pen's place on the image, in device pixels: the top-left corner of the text, and for a
     // glyph of a composed text the 64ths of a pixel past the whole column where its pen lies.
@@ -95,11 +97,10 @@ public:
 
 private:
     struct OfFace {
-        // By the pen's row, then by text.
-        std::unordered_map<int, std::unordered_map<std::string, ByColumn<KeptText>>> texts;
+        std::unordered_map<std::string, ByPlace<KeptText>> texts;
         // By character, and for large glyphs by the 64ths of a pixel that their pen lies past a
-        // whole one and by the pen's row.
-        std::unordered_map<std::uint64_t, ByColumn<Glyph>> glyphs;
+        // whole one.
+        std::unordered_map<std::uint64_t, ByPlace<Glyph>> glyphs;
     };
     OfFace& of(const Face& face);
     // With `pen`, a large glyph at the place it is drawn at; else a small one, for anywhere.
