@@ -87,6 +87,8 @@ const Ink& atPlace(ByPlace<Ink>& entry, std::uint64_t place, Make make, std::siz
 
 }  // namespace
 
+InkCache::InkCache(Now now) : now_(std::move(now)), daySince_(now_()) {}
+
 InkCache::OfFace& InkCache::of(const Face& face) {
     if (face.index >= faces_.size()) faces_.resize(face.index + 1);
     return faces_[face.index];
@@ -141,6 +143,30 @@ std::size_t InkCache::bytes() const {
     return n;
 }
 
+void InkCache::sweep() {
+    // An entry's runs and those of its other inks, as counted when they were kept.
+    auto runsOfEntry = [](const auto& entry) {
+        std::size_t n = entry.ink.runs.size();
+        for (const auto& other : entry.others) n += other.runs.size();
+        return n;
+    };
+    for (OfFace& f : faces_) {
+        std::erase_if(f.texts, [&](const auto& kept) {
+            if (kept.second.usedIn == day_) return false;
+            runs_ -= runsOfEntry(kept.second);
+            return true;
+        });
+        // Small glyphs stay: the surface compares what it printed by them, and they are few.
+        std::erase_if(f.glyphs, [&](const auto& kept) {
+            if (kept.second.usedIn == day_ || kept.first >> 63) return false;
+            runs_ -= runsOfEntry(kept.second);
+            return true;
+        });
+    }
+    ++day_;
+    daySince_ = now_();
+}
+
 void InkCache::drop() {
     for (OfFace& f : faces_) {
         f.texts.clear();
@@ -153,10 +179,12 @@ const KeptText& InkCache::text(const Face& face, const std::string& utf8, int pe
     auto& texts = of(face).texts;
     auto it = texts.find(utf8);
     if (it == texts.end()) {
-        ByPlace<KeptText> entry{makeText(face, utf8, penX, penY), {placeOf(penX, penY)}, {}, {}};
+        ByPlace<KeptText> entry{
+            makeText(face, utf8, penX, penY), day_, {placeOf(penX, penY)}, {}, {}};
         runs_ += entry.ink.runs.size();
         return texts.emplace(utf8, std::move(entry)).first->second.ink;
     }
+    it->second.usedIn = day_;
     return atPlace(
         it->second, placeOf(penX, penY), [&] { return makeText(face, utf8, penX, penY); }, runs_);
 }
@@ -249,10 +277,11 @@ const Glyph& InkCache::glyphFor(const Face& face, char32_t c, std::optional<Pen>
     const std::uint64_t place = pen ? placeOf(pen->x, pen->y) : 0;
     auto it = glyphs.find(key);
     if (it == glyphs.end()) {
-        ByPlace<Glyph> entry{makeGlyph(face, c, pen), {place}, {}, {}};
+        ByPlace<Glyph> entry{makeGlyph(face, c, pen), day_, {place}, {}, {}};
         runs_ += entry.ink.runs.size();
         return glyphs.emplace(key, std::move(entry)).first->second.ink;
     }
+    it->second.usedIn = day_;
     // Small glyphs are Qt's own images, placed on whole pixels anywhere.
     if (!pen) return it->second.ink;
     return atPlace(

@@ -1,18 +1,22 @@
 // The ink of texts, kept to be written again: large texts as runs of the pixels that Qt drew,
 // small ones glyph by glyph, and texts put together from their glyphs where the font allows.
-// One cap bounds it all: past kMaxRuns runs everything kept is dropped and the texts are laid out
-// afresh, as a clock left on for days sees few new texts. Qt fills a large glyph's outline with
-// a rounding of its own that depends on the device row and column the text is drawn at; so large
-// ink is drawn at the pixels of the image it goes to, and at every new place of its pen it is
-// drawn once more: where Qt draws it alike, the place only joins those the ink holds for, and
-// only where it differs is another copy kept.
+// It holds what the screens printed within about a day: once a day the ink that no print used
+// since the day before goes, so that the clock keeps the texts it shows again and again and lets
+// those of past dates go. One cap bounds it besides: past kMaxRuns runs everything kept is
+// dropped and the texts are laid out afresh, which a window dragged through many sizes can reach.
+// Qt fills a large glyph's outline with a rounding of its own that depends on the device row and
+// column the text is drawn at; so large ink is drawn at the pixels of the image it goes to, and at
+// every new place of its pen it is drawn once more: where Qt draws it alike, the place only joins
+// those the ink holds for, and only where it differs is another copy kept.
 #pragma once
 
 #include <QRect>
 #include <QString>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -53,6 +57,7 @@ struct PlacedGlyph {
 template <typename Ink>
 struct ByPlace {
     Ink ink;
+    std::uint32_t usedIn = 0;          // the last day of the cache in which a print used it
     std::vector<std::uint64_t> alike;  // sorted
     std::deque<Ink> others;
     std::unordered_map<std::uint64_t, const Ink*> apart;
@@ -60,6 +65,10 @@ struct ByPlace {
 
 class InkCache {
 public:
+    using Now = std::function<std::chrono::steady_clock::time_point()>;
+    // `now` says how much time went by, for the sweep once a day.
+    explicit InkCache(Now now = &std::chrono::steady_clock::now);
+
     // Qt keeps the glyphs of smaller fonts in a cache of its own and draws them fast; larger
     // glyphs it draws from their outlines every time, and those are the texts kept whole.
     static constexpr int kSmallestKeptFont = 64;
@@ -78,6 +87,11 @@ public:
     // Past the cap: drop() makes room, and every KeptText handed out goes with it.
     bool full() const { return runs_ > kMaxRuns; }
     void drop();
+    // A day after the last sweep: sweep() lets go of the texts and large glyphs that no print
+    // used since it, and a KeptText handed out may go with them.
+    bool sweepDue() const { return now_() - daySince_ >= kDay; }
+    void sweep();
+    static constexpr std::chrono::hours kDay{24};
 
     std::size_t texts() const;
     std::size_t glyphs() const;
@@ -121,6 +135,9 @@ private:
     // A deque: growing it keeps what the surface holds pointers to where it is.
     std::deque<OfFace> faces_;
     std::size_t runs_ = 0;
+    Now now_;
+    std::chrono::steady_clock::time_point daySince_;
+    std::uint32_t day_ = 0;
     // Kept to save an allocation per print.
     std::vector<const Glyph*> glyphsOfText_;
 };

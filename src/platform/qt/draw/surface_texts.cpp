@@ -37,10 +37,13 @@ void QtSurface::print(const std::string& utf8) {
                                  toQColor(state_.fore)));
         return;
     }
-    if (ink_.full()) {
+    if (ink_.full() || ink_.sweepDue()) {
         // What stands points into the kept ink, and goes with it.
         drawQueued();
-        ink_.drop();
+        if (ink_.full())
+            ink_.drop();
+        else
+            ink_.sweep();
         standing_.texts.clear();
     }
     Face& f = fonts_.face(state_.fontName, pixels, state_.fontBold);
