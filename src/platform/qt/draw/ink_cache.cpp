@@ -70,7 +70,8 @@ std::uint64_t placeOf(int x, int y) {
 // The ink kept for `place`: made there on its first use, and kept as another copy only where Qt
 // draws it otherwise than at the places the entry holds for.
 template <typename Ink, typename Make>
-const Ink& atPlace(ByPlace<Ink>& entry, std::uint64_t place, Make make, std::size_t& runs) {
+const Ink& atPlace(ByPlace<Ink>& entry, std::uint64_t place, Make make, std::size_t& runs,
+                   bool& grew) {
     if (std::binary_search(entry.alike.begin(), entry.alike.end(), place)) return entry.ink;
     if (auto it = entry.apart.find(place); it != entry.apart.end()) return *it->second;
     Ink made = make();
@@ -81,6 +82,7 @@ const Ink& atPlace(ByPlace<Ink>& entry, std::uint64_t place, Make make, std::siz
     for (const Ink& other : entry.others)
         if (made.runs == other.runs) return *entry.apart.emplace(place, &other).first->second;
     runs += made.runs.size();
+    grew = true;
     entry.others.push_back(std::move(made));
     return *entry.apart.emplace(place, &entry.others.back()).first->second;
 }
@@ -182,11 +184,13 @@ const KeptText& InkCache::text(const Face& face, const std::string& utf8, int pe
         ByPlace<KeptText> entry{
             makeText(face, utf8, penX, penY), day_, {placeOf(penX, penY)}, {}, {}};
         runs_ += entry.ink.runs.size();
+        grew_ = true;
         return texts.emplace(utf8, std::move(entry)).first->second.ink;
     }
     it->second.usedIn = day_;
     return atPlace(
-        it->second, placeOf(penX, penY), [&] { return makeText(face, utf8, penX, penY); }, runs_);
+        it->second, placeOf(penX, penY), [&] { return makeText(face, utf8, penX, penY); }, runs_,
+        grew_);
 }
 
 KeptText InkCache::makeText(const Face& face, const std::string& utf8, int penX, int penY) {
@@ -279,13 +283,14 @@ const Glyph& InkCache::glyphFor(const Face& face, char32_t c, std::optional<Pen>
     if (it == glyphs.end()) {
         ByPlace<Glyph> entry{makeGlyph(face, c, pen), day_, {place}, {}, {}};
         runs_ += entry.ink.runs.size();
+        grew_ = true;
         return glyphs.emplace(key, std::move(entry)).first->second.ink;
     }
     it->second.usedIn = day_;
     // Small glyphs are Qt's own images, placed on whole pixels anywhere.
     if (!pen) return it->second.ink;
     return atPlace(
-        it->second, place, [&] { return makeGlyph(face, c, pen); }, runs_);
+        it->second, place, [&] { return makeGlyph(face, c, pen); }, runs_, grew_);
 }
 
 bool InkCache::collectGlyphs(const Face& face, const std::string& utf8, std::optional<Pen> pen) {

@@ -89,7 +89,13 @@ public:
     void drop();
     // A day after the last sweep: sweep() lets go of the texts and large glyphs that no print
     // used since it, and a KeptText handed out may go with them.
-    bool sweepDue() const { return now_() - daySince_ >= kDay; }
+    // Only ink made since the last look can make the cache hold more than a day needs, and only
+    // then is the time looked at: every print asks.
+    bool sweepDue() {
+        if (!grew_) return false;
+        grew_ = false;
+        return now_() - daySince_ >= kDay;
+    }
     void sweep();
     static constexpr std::chrono::hours kDay{24};
 
@@ -138,6 +144,7 @@ private:
     Now now_;
     std::chrono::steady_clock::time_point daySince_;
     std::uint32_t day_ = 0;
+    bool grew_ = false;
     // Kept to save an allocation per print.
     std::vector<const Glyph*> glyphsOfText_;
 };
