@@ -87,10 +87,10 @@ public:
     // Past the cap: drop() makes room, and every KeptText handed out goes with it.
     bool full() const { return runs_ > kMaxRuns; }
     void drop();
-    // A day after the last sweep: sweep() lets go of the texts and large glyphs that no print
-    // used since it, and a KeptText handed out may go with them.
-    // Only ink made since the last look can make the cache hold more than a day needs, and only
-    // then is the time looked at: every print asks.
+    // A day after the last sweep, once new ink came since the last look (only new ink can make
+    // the cache hold more than a day needs, and every print asks): sweep() lets go of the texts
+    // and large glyphs that no print used since the last sweep, and a KeptText handed out may go
+    // with them.
     bool sweepDue() {
         if (!grew_) return false;
         grew_ = false;
