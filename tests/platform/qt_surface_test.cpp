@@ -447,27 +447,31 @@ QImage qtPrint(QSize size, const QFont& font, const QString& text, std::vector<Q
 TEST_F(QtSurfaceTest, KeptTextsHaveThePixelsThatQtDraws) {
     // Large texts are drawn from runs of ink that Qt drew once: wherever they go, even partly
     // off the image, the pixels must be the ones Qt would draw there. Qt puts a large glyph's
-    // outline on rows by a rounding that depends on the row it is drawn at, so the ink is kept
-    // for each row and serves every column of it.
+    // outline on pixels by a rounding that depends on the place it is drawn at, so the ink is
+    // checked at every new place, and another copy kept only where it differs.
     struct Row {
         const char* name;
         double points;  // 96 dpi: 3/4 point per pixel
         bool bold;
         const char* text;
         QPoint first, second;  // device pixels of the pen
+        std::size_t kept;      // inks kept once it is printed at the two and at a third place
     };
     const Row rows[] = {
-        {"two digits, 64 px", 48, true, "05", {10, 10}, {150, 90}},
-        {"kanji, 100 px", 75, true, "曜", {20, 5}, {300, 100}},
-        {"kana and kanji, 80 px, not bold", 60, false, "午後", {0, 0}, {211, 137}},
-        {"off the top left", 75, true, "2009", {-40, -30}, {100, 100}},
-        {"off the bottom right", 150, true, "12", {420, 170}, {-90, 150}},
+        {"two digits, 64 px", 48, true, "05", {10, 10}, {150, 90}, 1},
+        {"kanji, 100 px", 75, true, "曜", {20, 5}, {300, 100}, 1},
+        {"kana and kanji, 80 px, not bold", 60, false, "午後", {0, 0}, {211, 137}, 1},
+        // Cut by the image's edges, a print lacks ink that the others have: the first at the
+        // left and the top, the third at the top.
+        {"off the top left", 75, true, "2009", {-40, -30}, {100, 100}, 3},
+        {"off the bottom right", 150, true, "12", {420, 170}, {-90, 150}, 2},
         {"a digit of 68 px, one pixel of which Qt sets at row 20 and not at row 5",
          51,
          false,
          "2",
          {100, 5},
-         {300, 20}},
+         {300, 20},
+         2},
     };
     const QSize size(560, 280);
     for (const Row& row : rows) {
@@ -484,17 +488,53 @@ TEST_F(QtSurfaceTest, KeptTextsHaveThePixelsThatQtDraws) {
             << "the first print";
         s.setPen(row.second.x() * 15, row.second.y() * 15);
         s.print(row.text);
-        EXPECT_EQ(s.cachedTexts(), row.first.y() == row.second.y() ? 1u : 2u);
         EXPECT_TRUE(s.image() ==
                     qtPrint(size, font, QString::fromUtf8(row.text), {row.first, row.second}))
             << "a second print";
         const QPoint third = row.first + QPoint(53, 0);
         s.setPen(third.x() * 15, third.y() * 15);
         s.print(row.text);
-        EXPECT_EQ(s.cachedTexts(), row.first.y() == row.second.y() ? 1u : 2u);
         EXPECT_TRUE(s.image() == qtPrint(size, font, QString::fromUtf8(row.text),
                                          {row.first, row.second, third}))
-            << "a print from the kept runs, in another column of the first print's row";
+            << "a print in another column of the first print's row";
+        EXPECT_EQ(s.cachedTexts(), row.kept);
+    }
+}
+
+TEST_F(QtSurfaceTest, LargeTextsHaveThePixelsThatQtDrawsAtEveryColumnOfARow) {
+    // Qt fills some large glyphs otherwise at a few columns than at the others, by a rounding
+    // of its own; the ink kept for a row must still be Qt's at every column of it, for texts
+    // kept whole and for those put together from their glyphs.
+    struct Row {
+        const char* name;
+        int pixels;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"a kanji of 506 px", 506, "水"},
+        {"a kana of 253 px", 253, "ゼ"},
+        {"kana and digits of 253 px, put together", 253, "ゼ1水"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString text = QString::fromUtf8(row.text);
+        QtSurface s(QSize(1, 1));
+        const QFont font = s.font(kGothicFont, row.pixels, true);
+        const QSize size(QFontMetrics(font).horizontalAdvance(text) + 420,
+                         QFontMetrics(font).height() + 20);
+        s.resize(size);
+        paintDefaults(s);
+        s.setFontSize(row.pixels * 0.75);  // 96 dpi
+        ASSERT_EQ(s.fontPixels(row.pixels * 0.75), row.pixels);
+        int wrong = 0, first = -1;
+        for (int x = 0; x < 400; ++x) {
+            s.clear();
+            s.setPen(x * 15, 10 * 15);
+            s.print(row.text);
+            if (s.image() == qtPrint(size, font, text, {QPoint(x, 10)})) continue;
+            if (wrong++ == 0) first = x;
+        }
+        EXPECT_EQ(wrong, 0) << "columns drawn otherwise than by Qt, the first at " << first;
     }
 }
 

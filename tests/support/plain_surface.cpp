@@ -25,6 +25,22 @@ QRegion PlainSurface::takeDirtyRegion() {
     return r;
 }
 
+void PlainSurface::resize(QSize devicePixels) {
+    devicePixels = devicePixels.expandedTo(QSize(1, 1));
+    if (devicePixels == image_.size()) return;
+    layers_.clear();
+    open_ = false;
+    QImage next(devicePixels, QImage::Format_RGB32);
+    next.fill(toQColor(state_.back));
+    {
+        QPainter p(&next);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, image_);
+    }
+    image_ = std::move(next);
+    dirty_ = image_.rect();
+}
+
 void PlainSurface::clear() {
     layers_.clear();
     open_ = false;

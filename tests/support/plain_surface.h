@@ -22,6 +22,9 @@ public:
     const QImage& image() const { return image_; }
     // The device pixels drawn on since the last call, clipped to the image.
     QRegion takeDirtyRegion();
+    // As the window's image does: the old content stays at the top-left, the new part gets the
+    // back colour, and all of it counts as drawn on.
+    void resize(QSize devicePixels);
 
     void clear() override;
     void print(const std::string& utf8) override;

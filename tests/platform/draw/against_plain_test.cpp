@@ -5,12 +5,15 @@
 
 #include <QImage>
 #include <QRegion>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/qt/draw/surface.h"
@@ -57,9 +60,15 @@ std::string firstDifference(const QImage& a, const QImage& b) {
     return out.str();
 }
 
-// The pixels that differ between `before` and `after` and that `shown` leaves out.
+// The pixels that differ between `before` and `after` and that `shown` leaves out; after a
+// change of size, every pixel counts as changed.
 int changedOutside(const QImage& before, const QImage& after, const QRegion& shown) {
     int count = 0;
+    if (before.size() != after.size()) {
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x) count += shown.contains(QPoint(x, y)) ? 0 : 1;
+        return count;
+    }
     const auto rowBytes = static_cast<std::size_t>(before.width()) * 4;
     for (int y = 0; y < before.height(); ++y) {
         const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
@@ -143,6 +152,26 @@ public:
             const Geometry& g = s.desk.context().geo;
             s.desk.settings().pressSettingsItem(g.gridLeft + column * g.cell + g.cell / 2,
                                                 g.gridTop + row * g.cell + g.cell / 2, kind);
+        });
+    }
+    // The window in the normal state at the image's size, as a window dragged by its grip is.
+    void normalWindow() {
+        for (Side* s : {a_.get(), b_.get()}) {
+            s->window.forceState(kNormal);
+            s->window.place(0, 0, s->window.screenWidth, s->window.screenHeight);
+        }
+    }
+    // The window's image and then the window itself given a new size in device pixels, as the
+    // Qt window does on a resize.
+    void resize(QSize devicePixels) {
+        step([&](Side& s) {
+            if (&s == a_.get())
+                cached_.resize(devicePixels);
+            else
+                plain_.resize(devicePixels);
+            const double dpr = cached_.devicePixelRatio();
+            s.window.setWidth(devicePixels.width() / dpr * 15);
+            s.window.setHeight(devicePixels.height() / dpr * 15);
         });
     }
     int changed() const { return changed_; }
@@ -296,20 +325,80 @@ struct Size {
     double dpr;
 };
 
-TEST(AgainstPlainSurface, EveryScreenHasThePlainSurfacesPixelsAndShowsEveryChange) {
+// Qt fills a large glyph's outline with a rounding that depends on the device row and column it
+// lands on, so every size puts the texts on other pixels; 3840 x 2160 is where most glyphs are
+// large.
+const Size kSizes[] = {{"960x540", QSize(960, 540), 1},
+                       {"1920x1080", QSize(1920, 1080), 1},
+                       {"3840x2160", QSize(3840, 2160), 1},
+                       {"960x540_at_device_pixel_ratio_2", QSize(1920, 1080), 2}};
+
+void PrintTo(const Size& size, std::ostream* out) {
+    *out << size.name;
+}
+
+// A row at a size, each a test of its own, so that they run side by side.
+class AgainstPlainSurface : public ::testing::TestWithParam<std::tuple<Size, std::size_t>> {};
+
+TEST_P(AgainstPlainSurface, EveryScreenHasThePlainSurfacesPixelsAndShowsEveryChange) {
     qtApp();
-    const Size sizes[] = {{"960 x 540", QSize(960, 540), 1},
-                          {"1920 x 1080", QSize(1920, 1080), 1},
-                          {"960 x 540 at device pixel ratio 2", QSize(1920, 1080), 2}};
-    for (const Size& size : sizes) {
-        for (const Row& row : rows()) {
-            SCOPED_TRACE(::testing::Message() << row.name << ", " << size.name);
-            Both both(size.devicePixels, size.dpr, row.start);
-            row.run(both);
-            EXPECT_EQ(both.failure(), "");
-            EXPECT_GE(both.changed(), row.leastChanged)
-                << "of " << both.stepCount() << " steps, too few changed anything";
+    const auto& [size, index] = GetParam();
+    const Row& row = rows()[index];
+    SCOPED_TRACE(::testing::Message() << row.name << ", " << size.name);
+    Both both(size.devicePixels, size.dpr, row.start);
+    row.run(both);
+    EXPECT_EQ(both.failure(), "");
+    EXPECT_GE(both.changed(), row.leastChanged)
+        << "of " << both.stepCount() << " steps, too few changed anything";
+}
+
+INSTANTIATE_TEST_SUITE_P(SizesAndRows, AgainstPlainSurface,
+                         ::testing::Combine(::testing::ValuesIn(kSizes),
+                                            ::testing::Range(std::size_t{0}, rows().size())),
+                         [](const ::testing::TestParamInfo<std::tuple<Size, std::size_t>>& info) {
+                             // The size and the row's first words, as a name that the test runner
+                             // accepts.
+                             std::string name = std::string(std::get<0>(info.param).name) + "_";
+                             int words = 0;
+                             for (const char* c = rows()[std::get<1>(info.param)].name;
+                                  *c && words < 4; ++c) {
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) {
+                                     name += *c;
+                                 } else if (name.back() != '_') {
+                                     name += '_';
+                                     ++words;
+                                 }
+                             }
+                             if (name.back() == '_') name.pop_back();
+                             return name;
+                         });
+
+// A normal window dragged larger and smaller puts every text of a screen on new columns and rows
+// at each size, and has the screen laid out again on an image of the new size.
+TEST(AgainstPlainSurfaceResized, EveryScreenInAWindowGrownAndShrunkThroughFiftySizes) {
+    qtApp();
+    const std::pair<const char*, std::function<void(Both&)>> screens[] = {
+        {"digital", [](Both&) {}},
+        {"analog", [](Both& b) { b.setMode(AnalogClock::kMode); }},
+        {"calendar", [](Both& b) { b.setMode(CalendarScreen::kStartMode); }},
+        {"info", [](Both& b) { b.click(b.slotX(1), b.topY()); }}};
+    for (const auto& [name, enter] : screens) {
+        SCOPED_TRACE(name);
+        Both both(QSize(600, 460), 1, at(2010, 5, 3, 12, 59, 57));
+        both.normalWindow();
+        both.ticks(2);
+        enter(both);
+        both.seconds(1, 20);
+        QSize size(600, 460);
+        for (int k = 0; k < 50; ++k) {
+            // Steps of odd sizes, so that the grid's cells land on ever other pixels.
+            size += k < 25 ? QSize(37, 23) : QSize(-41, -27);
+            both.resize(size);
+            both.ticks(k % 5 == 0 ? 12 : 3);
+            if (k % 10 == 9) both.seconds(1, 4);
         }
+        EXPECT_EQ(both.failure(), "");
+        EXPECT_GE(both.changed(), 50) << "of " << both.stepCount() << " steps";
     }
 }
 

@@ -1,16 +1,22 @@
 // The ink of texts, kept to be written again: large texts as runs of the pixels that Qt drew,
 // small ones glyph by glyph, and texts put together from their glyphs where the font allows.
-// One cap bounds it all: past kMaxRuns runs everything kept is dropped and the texts are laid out
-// afresh, as a clock left on for days sees few new texts. Qt fills a large glyph's outline on
-// rows that depend, by a rounding of its own, on the device row the text is drawn at; so large
-// ink is kept for the row of the pen it was drawn at, and drawn on rows that are the image's.
+// It holds what the screens printed within about a day: once a day the ink that no print used
+// since the day before goes, so that the clock keeps the texts it shows again and again and lets
+// those of past dates go. One cap bounds it besides: past kMaxRuns runs everything kept is
+// dropped and the texts are laid out afresh, which a window dragged through many sizes can reach.
+// Qt fills a large glyph's outline with a rounding of its own that depends on the device row and
+// column the text is drawn at; so large ink is drawn at the pixels of the image it goes to, and at
+// every new place of its pen it is drawn once more: where Qt draws it alike, the place only joins
+// those the ink holds for, and only where it differs is another copy kept.
 #pragma once
 
 #include <QRect>
 #include <QString>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -44,16 +50,33 @@ struct PlacedGlyph {
     bool operator==(const PlacedGlyph&) const = default;
 };
 
+// The ink of one text or glyph, with the places of its pen (row and column) at which Qt draws it
+// alike: the one it was made at and those checked since. Where Qt draws it otherwise, the places
+// lead to the few other inks it has, kept in a deque so that what the surface points to stays
+// where it is.
+template <typename Ink>
+struct ByPlace {
+    Ink ink;
+    std::uint32_t usedIn = 0;          // the last day of the cache in which a print used it
+    std::vector<std::uint64_t> alike;  // sorted
+    std::deque<Ink> others;
+    std::unordered_map<std::uint64_t, const Ink*> apart;
+};
+
 class InkCache {
 public:
+    using Now = std::function<std::chrono::steady_clock::time_point()>;
+    // `now` says how much time went by, for the sweep once a day.
+    explicit InkCache(Now now = &std::chrono::steady_clock::now);
+
     // Qt keeps the glyphs of smaller fonts in a cache of its own and draws them fast; larger
     // glyphs it draws from their outlines every time, and those are the texts kept whole.
     static constexpr int kSmallestKeptFont = 64;
     static constexpr std::size_t kMaxRuns = std::size_t{1} << 19;
 
-    // The ink of `utf8` in `face` with the pen's top at device row `penY`, made on its first
-    // print there; it holds for any column.
-    const KeptText& text(const Face& face, const std::string& utf8, int penY);
+    // The ink of `utf8` in `face` with the pen's top-left at device pixel (penX, penY), made on
+    // its first print there.
+    const KeptText& text(const Face& face, const std::string& utf8, int penX, int penY);
     // Whether the texts of the face are printed glyph by glyph.
     static bool printsGlyphwise(const Face& face);
     // The glyphs of a small text with its pen at column `x`, into `placed`; false when a
@@ -64,38 +87,64 @@ public:
     // Past the cap: drop() makes room, and every KeptText handed out goes with it.
     bool full() const { return runs_ > kMaxRuns; }
     void drop();
+    // A day after the last sweep, once new ink came since the last look (only new ink can make
+    // the cache hold more than a day needs, and every print asks): sweep() lets go of the texts
+    // and large glyphs that no print used since the last sweep, and a KeptText handed out may go
+    // with them.
+    bool sweepDue() {
+        if (!grew_) return false;
+        grew_ = false;
+        return now_() - daySince_ >= kDay;
+    }
+    void sweep();
+    static constexpr std::chrono::hours kDay{24};
 
     std::size_t texts() const;
     std::size_t glyphs() const;
     std::size_t runs() const { return runs_; }
+    // The memory that the kept ink takes, about: its runs, texts, columns and the maps' nodes.
+    std::size_t bytes() const;
 
-    // The ink of `text` as Qt draws it on an image with the pen's top at device row `penY`, or at
-    // any row for a text that Qt places as images of its glyphs, and `phase64` 64ths of a pixel
-    // past a whole column.
-    static KeptText inkOf(const Face& face, const QString& text, std::optional<int> penY,
-                          int phase64 = 0);
+    // A pen's place on the image, in device pixels: the top-left corner of the text, and for a
+    // glyph of a composed text the 64ths of a pixel past the whole column where its pen lies.
+    struct Pen {
+        int x = 0, y = 0;
+        int phase64 = 0;
+    };
+    // The ink of `text` as Qt draws it on the image with its pen at `pen`, or anywhere for a text
+    // that Qt places as images of its glyphs.
+    static KeptText inkOf(const Face& face, const QString& text, std::optional<Pen> pen);
 
 private:
     struct OfFace {
-        // By the pen's row, then by text.
-        std::unordered_map<int, std::unordered_map<std::string, KeptText>> texts;
+        std::unordered_map<std::string, ByPlace<KeptText>> texts;
         // By character, and for large glyphs by the 64ths of a pixel that their pen lies past a
-        // whole one and by the pen's row.
-        std::unordered_map<std::uint64_t, Glyph> glyphs;
+        // whole one.
+        std::unordered_map<std::uint64_t, ByPlace<Glyph>> glyphs;
     };
     OfFace& of(const Face& face);
-    const Glyph& glyphFor(const Face& face, char32_t c, int phase64, std::optional<int> penY);
-    // The glyphs of a text into glyphsOfText_; with `penY`, those of a large text, each at the
-    // fraction of a pixel its pen falls on; false when a character cannot be drawn alone.
+    // With `pen`, a large glyph at the place it is drawn at; else a small one, for anywhere.
+    const Glyph& glyphFor(const Face& face, char32_t c, std::optional<Pen> pen);
+    Glyph makeGlyph(const Face& face, char32_t c, std::optional<Pen> pen);
+    // The glyphs of a text into glyphsOfText_; with `pen`, those of a large text, each where it
+    // falls on the image; false when a character cannot be drawn alone.
     bool collectGlyphs(const Face& face, const std::string& utf8,
-                       std::optional<int> penY = std::nullopt);
+                       std::optional<Pen> pen = std::nullopt);
+    // The ink of a large text with its pen at (penX, penY), put together from its glyphs where
+    // the face allows it, else drawn whole.
+    KeptText makeText(const Face& face, const std::string& utf8, int penX, int penY);
     // The runs of a large text put together from its glyphs; false when it has a character that
     // cannot be.
-    bool composeText(const Face& face, const std::string& utf8, int penY, KeptText& entry);
+    bool composeText(const Face& face, const std::string& utf8, int penX, int penY,
+                     KeptText& entry);
 
     // A deque: growing it keeps what the surface holds pointers to where it is.
     std::deque<OfFace> faces_;
     std::size_t runs_ = 0;
+    Now now_;
+    std::chrono::steady_clock::time_point daySince_;
+    std::uint32_t day_ = 0;
+    bool grew_ = false;
     // Kept to save an allocation per print.
     std::vector<const Glyph*> glyphsOfText_;
 };

@@ -17,6 +17,7 @@ struct Run {
     std::int16_t y;
     std::int16_t x;
     std::int16_t length;
+    bool operator==(const Run&) const = default;
 };
 
 // A rectangle that grows to take in the pixels added to it.

@@ -37,17 +37,20 @@ void QtSurface::print(const std::string& utf8) {
                                  toQColor(state_.fore)));
         return;
     }
-    if (ink_.full()) {
+    if (ink_.full() || ink_.sweepDue()) {
         // What stands points into the kept ink, and goes with it.
         drawQueued();
-        ink_.drop();
+        if (ink_.full())
+            ink_.drop();
+        else
+            ink_.sweep();
         standing_.texts.clear();
     }
     Face& f = fonts_.face(state_.fontName, pixels, state_.fontBold);
     const QRgb colour = toQColor(state_.fore).rgb();
     const QPoint at(x, y);
     if (!InkCache::printsGlyphwise(f) && pixels >= InkCache::kSmallestKeptFont &&
-        !ink_.text(f, utf8, y).direct) {
+        !ink_.text(f, utf8, x, y).direct) {
         // A box filled over part of it right after hides that part, which then need not be
         // printed.
         if (!queue_.takesPrints()) drawQueued();
@@ -89,7 +92,7 @@ std::optional<QRect> QtSurface::printAt(Face& f, const std::string& utf8, QPoint
     QRect ink;
     if (InkCache::printsGlyphwise(f) && printGlyphs(f, utf8, x, y, colour, ink)) return ink;
     if (f.font.pixelSize() >= InkCache::kSmallestKeptFont) {
-        const KeptText& kept = ink_.text(f, utf8, y);
+        const KeptText& kept = ink_.text(f, utf8, x, y);
         if (!kept.direct) {
             ink = kept.ink.translated(at);
             auto& texts = standing_.texts;
