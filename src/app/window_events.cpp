@@ -109,6 +109,9 @@ void DeskClock::showDigitalClock() {
 void DeskClock::showAnalogClock() {
     setMode(AnalogClock::kMode);
     rebuildScreen();
+    // On the cleared window the next tick draws the whole clock, also in the second in which it
+    // was last drawn.
+    analog_.forgetDrawn();
 }
 
 void DeskClock::showCalendar() {
