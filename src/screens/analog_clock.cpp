@@ -52,16 +52,21 @@ void AnalogClock::watchSecond() {
     const LocalTime now = ctx_.clock.now();
     const int s = now.second;
     if (s != lastSecond_) {
-        const int m = now.minute;
-        const int h = now.hour % 12;
         // What the second before drew is erased before anything of this second is drawn: an
         // erase after a drawing would cut it wherever the two cross.
         eraseDateBlock();
-        moveHands({0, 6 * s, roundEven((60.0 * m + s) / 10), roundEven((60.0 * h + m) / 2)});
+        moveHands(handAngles(now));
         drawDial();
         drawDateBlock(now);
     }
     lastSecond_ = s;
+}
+
+std::array<int, 4> AnalogClock::handAngles(const LocalTime& now) {
+    const int s = now.second;
+    const int m = now.minute;
+    const int h = now.hour % 12;
+    return {0, 6 * s, roundEven((60.0 * m + s) / 10), roundEven((60.0 * h + m) / 2)};
 }
 
 void AnalogClock::forgetDrawn() {

@@ -18,6 +18,9 @@ public:
 
     // The tick of mode 21: hands, dial and date block once for every new second.
     void watchSecond();
+    // The clock angles, in degrees clockwise from 12, of hands 1 (second), 2 (minute) and
+    // 3 (hour) at `now`; index 0 is not used.
+    static std::array<int, 4> handAngles(const LocalTime& now);
     // Hands 1 (second), 2 (minute) and 3 (hour) at their clock angles: every hand that moved is
     // erased where it stood, and only then is every hand drawn, so that no erase cuts a hand.
     void moveHands(const std::array<int, 4>& clockAngles);  // index 0 unused

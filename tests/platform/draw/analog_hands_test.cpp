@@ -7,6 +7,7 @@
 #include <QSize>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -73,29 +74,52 @@ std::string moment(const LocalTime& t) {
     return s;
 }
 
-TEST(AnalogHands, EverySecondOfTwelveHoursHasThePixelsOfThatSecondDrawnAfresh) {
-    qtApp();
-    Analog sweep, fresh;
-    sweep.desk.layOutGrid();
+bool same(const QImage& a, const QImage& b) {
+    return std::memcmp(a.constBits(), b.constBits(), static_cast<std::size_t>(a.sizeInBytes())) ==
+           0;
+}
+
+// Runs `seconds` seconds from `start` on two clocks: `step` draws one second over the second
+// before on one, and on the other, cleared and forgetting what it drew, the same second afresh.
+// Returns the first second whose pixels differ, or nothing.
+std::string sweep(const LocalTime& start, int seconds,
+                  const std::function<void(AnalogClock&, const LocalTime&)>& step) {
+    Analog over, fresh;
+    over.desk.layOutGrid();
     fresh.desk.layOutGrid();
-    int compared = 0;
-    std::string failure;
-    for (int t = 0; t < 12 * 3600 && failure.empty(); ++t) {
-        sweep.desk.analog().watchSecond();
-        // The same moment on a cleared window, as the clock draws it when it starts.
-        fresh.clock.t = sweep.clock.t;
+    over.clock.t = start;
+    for (int t = 0; t < seconds; ++t) {
+        step(over.desk.analog(), over.clock.t);
+        fresh.clock.t = over.clock.t;
         fresh.surface.clear();
         fresh.desk.analog().forgetDrawn();
-        fresh.desk.analog().watchSecond();
-        const QImage& a = sweep.surface.image();
-        const QImage& b = fresh.surface.image();
-        if (std::memcmp(a.constBits(), b.constBits(), static_cast<std::size_t>(a.sizeInBytes())))
-            failure = moment(sweep.clock.t) + ": " + difference(a, b);
-        ++compared;
-        sweep.clock.advanceSeconds(1);
+        step(fresh.desk.analog(), fresh.clock.t);
+        if (!same(over.surface.image(), fresh.surface.image()))
+            return moment(over.clock.t) + ": " +
+                   difference(over.surface.image(), fresh.surface.image());
+        over.clock.advanceSeconds(1);
     }
-    EXPECT_EQ(failure, "");
-    EXPECT_EQ(compared, 12 * 3600);
+    return "";
+}
+
+TEST(AnalogHands, EverySecondOfTwelveHoursHasTheHandsOfThatSecondDrawnAfresh) {
+    // The hands alone, which is what moves: the dial and the date block drawn with them every
+    // second would make the sweep many times longer.
+    qtApp();
+    FixedClock midnight;
+    midnight.set(2026, 12, 20, 0, 0, 0);
+    EXPECT_EQ(sweep(midnight.t, 12 * 3600,
+                    [](AnalogClock& a, const LocalTime& t) { a.moveHands(a.handAngles(t)); }),
+              "");
+}
+
+TEST(AnalogHands, EverySecondOfAnHourHasTheClockOfThatSecondDrawnAfresh) {
+    // The whole clock through an hour in which the hour hand leaves the minute hand (at 07:38)
+    // and the date block moves about the dial, with the second hand crossing it every minute.
+    qtApp();
+    FixedClock seven;
+    seven.set(2026, 12, 20, 7, 0, 0);
+    EXPECT_EQ(sweep(seven.t, 3600, [](AnalogClock& a, const LocalTime&) { a.watchSecond(); }), "");
 }
 
 TEST(AnalogHands, AStartInAnySecondShowsTheHandsAtItsFirstTick) {
