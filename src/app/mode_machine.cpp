@@ -14,8 +14,8 @@ using D = DeskClock;
 // to do nothing: each screen below draws only for a new second, and the watchers rebuild only
 // for a new day or a redraw that is asked for, which an event brings and wakes the timer for.
 bool digitalQuiet(const D& d) {
-    // The one reprint after a roll comes at the first quiet tick; later quiet ticks only read
-    // the clock.
+    // The first tick after a roll may find the next second already; once a tick has found
+    // nothing new, the ticks until the next second only read the clock.
     return d.mode() == DigitalClock::kWatchMode && d.digital().quietTicks() >= 1;
 }
 bool analogQuiet(const D& d) {

@@ -63,9 +63,15 @@ void DeskClock::onResize() {
         if (window_.height() < kMinHeight) window_.setHeight(kMinHeight);
         if (window_.width() < kMinWidth) window_.setWidth(kMinWidth);
     }
-    setTimerOn(false);
     rebuildScreen();
-    setTimerOn(true);
+    // A running timer keeps its count: a grip drag resizes the window many times a second, and
+    // starting the roll's 90 ms count again at every step would hold the clock still until the
+    // drag ends. A timer that is off is switched on, as every resize does.
+    if (timerWanted_) {
+        timer_.wake();
+    } else {
+        setTimerOn(true);
+    }
 }
 
 void DeskClock::layOutGrid() {
@@ -103,6 +109,9 @@ void DeskClock::showDigitalClock() {
 void DeskClock::showAnalogClock() {
     setMode(AnalogClock::kMode);
     rebuildScreen();
+    // On the cleared window the next tick draws the whole clock, also in the second in which it
+    // was last drawn.
+    analog_.forgetDrawn();
 }
 
 void DeskClock::showCalendar() {

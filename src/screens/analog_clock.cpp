@@ -35,6 +35,11 @@ int sinTimes(float theta, int length) {
     return roundEven(std::sin(static_cast<double>(theta)) * length);
 }
 
+// A clock angle, in degrees clockwise from 12, as a screen angle: 0 at 3 o'clock, 90 below.
+int screenAngleOf(int clockAngle) {
+    return (clockAngle + 270) % 360;
+}
+
 // A fraction of the radius, as a whole number of twips.
 int ofRadius(int radius, int numerator, int denominator) {
     return roundEven(static_cast<double>(radius) * numerator / denominator);
@@ -47,18 +52,21 @@ void AnalogClock::watchSecond() {
     const LocalTime now = ctx_.clock.now();
     const int s = now.second;
     if (s != lastSecond_) {
-        const int m = now.minute;
-        const int h = now.hour % 12;
-        int secondAngle = 6 * s;
-        int minuteAngle = roundEven((60.0 * m + s) / 10);
-        int hourAngle = roundEven((60.0 * h + m) / 2);
-        drawHand(secondAngle, 1);
-        drawHand(minuteAngle, 2);
-        drawHand(hourAngle, 3);
+        // What the second before drew is erased before anything of this second is drawn: an
+        // erase after a drawing would cut it wherever the two cross.
+        eraseDateBlock();
+        moveHands(handAngles(now));
         drawDial();
         drawDateBlock(now);
     }
     lastSecond_ = s;
+}
+
+std::array<int, 4> AnalogClock::handAngles(const LocalTime& now) {
+    const int s = now.second;
+    const int m = now.minute;
+    const int h = now.hour % 12;
+    return {0, 6 * s, roundEven((60.0 * m + s) / 10), roundEven((60.0 * h + m) / 2)};
 }
 
 void AnalogClock::forgetDrawn() {
@@ -69,39 +77,47 @@ void AnalogClock::forgetDrawn() {
     dateBoxY_ = 0;
 }
 
-void AnalogClock::drawHand(int& angle, int hand) {
-    angle = (angle + 270) % 360;
-    const int phi = angle;
-
+AnalogClock::HandLine AnalogClock::handAt(int clockAngle, int hand) const {
+    HandLine line;
     int length = 0;
-    int pen = 1;
     switch (hand) {
         case 1:
             length = ofRadius(ctx_.geo.radius, 4, 7);
             break;
         case 2:
             length = ofRadius(ctx_.geo.radius, 5, 7);
-            pen = roundEven(ctx_.geo.radius / 450.0);
-            break;
-        case 3:
-            length = ofRadius(ctx_.geo.radius, 3, 7);
-            pen = roundEven(ctx_.geo.radius / 225.0);
+            line.pen = roundEven(ctx_.geo.radius / 450.0);
             break;
         default:
-            return;  // there are only three hands
+            length = ofRadius(ctx_.geo.radius, 3, 7);
+            line.pen = roundEven(ctx_.geo.radius / 225.0);
+            break;
     }
-    const float theta = radiansOf(phi);
-    const int dy = sinTimes(theta, length);
-    const int dx = cosTimes(theta, length);
+    const float theta = radiansOf(screenAngleOf(clockAngle));
+    line.dy = sinTimes(theta, length);
+    line.dx = cosTimes(theta, length);
+    return line;
+}
 
-    // The screen keeps no image, so the hand of the previous second is erased by drawing it
-    // again in the background colour, with the same pen as the hand drawn now.
-    ctx_.surface.setPenWidth(pen);
-    ctx_.surface.lineRelative(ctx_.geo.centerX, ctx_.geo.centerY, handDx_[hand], handDy_[hand],
-                              ctx_.app.curBack);
-    handDx_[hand] = dx;
-    handDy_[hand] = dy;
-    ctx_.surface.lineRelative(ctx_.geo.centerX, ctx_.geo.centerY, dx, dy, ctx_.app.curFore);
+void AnalogClock::moveHands(const std::array<int, 4>& clockAngles) {
+    std::array<HandLine, 4> lines{};
+    for (int hand = 1; hand <= 3; ++hand) lines[hand] = handAt(clockAngles[hand], hand);
+
+    // The screen keeps no image, so a hand that moved is erased by drawing it again where it
+    // stood in the background colour, with the pen of the hand drawn now. A hand that stayed
+    // is drawn over itself below, which mends what the other erases took of it.
+    const int cx = ctx_.geo.centerX, cy = ctx_.geo.centerY;
+    for (int hand = 1; hand <= 3; ++hand) {
+        if (lines[hand].dx == handDx_[hand] && lines[hand].dy == handDy_[hand]) continue;
+        ctx_.surface.setPenWidth(lines[hand].pen);
+        ctx_.surface.lineRelative(cx, cy, handDx_[hand], handDy_[hand], ctx_.app.curBack);
+    }
+    for (int hand = 1; hand <= 3; ++hand) {
+        handDx_[hand] = lines[hand].dx;
+        handDy_[hand] = lines[hand].dy;
+        ctx_.surface.setPenWidth(lines[hand].pen);
+        ctx_.surface.lineRelative(cx, cy, lines[hand].dx, lines[hand].dy, ctx_.app.curFore);
+    }
 }
 
 void AnalogClock::drawDial() {
@@ -137,6 +153,15 @@ std::string AnalogClock::eraMark(const LocalTime& now) {
     return !sign.empty() && ctx_.surface.hasGlyphs(sign) ? sign : name;
 }
 
+void AnalogClock::eraseDateBlock() {
+    // The box wipes the block where it stood, with whatever of the hands and dial lies there;
+    // they are drawn again after it. Its outline is one pixel, as the dial's last tick left the
+    // pen when the box came after the dial.
+    ctx_.surface.setPenWidth(1);
+    ctx_.surface.box(dateBoxX_, dateBoxY_, roundEven(ctx_.geo.rad80 * 5 * 7.5), 2 * ctx_.geo.rad8,
+                     ctx_.app.curBack);
+}
+
 void AnalogClock::drawDateBlock(const LocalTime& now) {
     // A quarter of the dial's numeral size, in fractional points.
     ctx_.surface.setFontSize(ctx_.geo.rad80 / 4.0);
@@ -163,10 +188,6 @@ void AnalogClock::drawDateBlock(const LocalTime& now) {
     const int reach = ofRadius(ctx_.geo.radius, 3, 9);
     const int dy = sinTimes(theta, reach);
     const int dx = cosTimes(theta, reach);
-
-    // Wipe the block where it stood, together with whatever of the hands and dial lies there.
-    ctx_.surface.box(dateBoxX_, dateBoxY_, roundEven(ctx_.geo.rad80 * 5 * 7.5), 2 * ctx_.geo.rad8,
-                     ctx_.app.curBack);
 
     dateBoxX_ = ctx_.geo.centerX + dx - 2 * ctx_.geo.rad8;
     dateBoxY_ = ctx_.geo.centerY + dy - ctx_.geo.rad8;

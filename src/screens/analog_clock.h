@@ -18,11 +18,16 @@ public:
 
     // The tick of mode 21: hands, dial and date block once for every new second.
     void watchSecond();
-    // Erases hand 1 (second), 2 (minute) or 3 (hour) where it stood and draws it at `angle`
-    // degrees clockwise from 12, which comes back turned to the screen's 0 at 3 o'clock.
-    void drawHand(int& angle, int hand);
+    // The clock angles, in degrees clockwise from 12, of hands 1 (second), 2 (minute) and
+    // 3 (hour) at `now`; index 0 is not used.
+    static std::array<int, 4> handAngles(const LocalTime& now);
+    // Hands 1 (second), 2 (minute) and 3 (hour) at their clock angles: every hand that moved is
+    // erased where it stood, and only then is every hand drawn, so that no erase cuts a hand.
+    void moveHands(const std::array<int, 4>& clockAngles);  // index 0 unused
     void drawDial();
-    // The date lines of `now`, moved to the quarter of the dial that the hands leave free.
+    // The date block: the box that wipes it where it stood, and its lines of `now` in the
+    // quarter of the dial that the hands leave free.
+    void eraseDateBlock();
     void drawDateBlock(const LocalTime& now);
     // Forgets the hands and the date block, as the window was cleared, so that the next tick
     // draws the whole clock as on a fresh start, whatever second it is.
@@ -40,8 +45,15 @@ private:
     // What stands before the era year: the era's sign, or its name.
     std::string eraMark(const LocalTime& now);
 
+    // The reach and pen of hand 1..3 at a clock angle.
+    struct HandLine {
+        int dx = 0, dy = 0;  // twips from the centre
+        int pen = 1;         // pixels
+    };
+    HandLine handAt(int clockAngle, int hand) const;
+
     ScreenContext& ctx_;
-    int lastSecond_ = 0;
+    int lastSecond_ = -1;          // none yet: the first tick draws, whatever its second
     std::array<int, 4> handDx_{};  // twips, hands 1..3 as last drawn (index 0 unused)
     std::array<int, 4> handDy_{};
     int dateBoxX_ = 0;

@@ -76,14 +76,9 @@ void DigitalClock::watchSecond() {
         return;
     }
 
-    // Only 0, 1 and more matter; stopping at the top keeps a stalled clock from reprinting
-    // again when the count would wrap round to 1.
+    // Only 0, 1 and more matter: from the first quiet tick on, nothing is drawn until the next
+    // change. Stopping at the top keeps the count from wrapping round to 0.
     if (quietTicks_ < 255) ++quietTicks_;
-    if (quietTicks_ == 1) {
-        // Once after every roll, print everything over itself to mend what the masks clipped.
-        printLabels();
-        printItems();
-    }
 }
 
 void DigitalClock::rollStep() {
@@ -130,6 +125,11 @@ void DigitalClock::rollStep() {
     ++rollStep_;
     if (rollStep_ > kLastRollStep) {
         rollStep_ = 0;
+        // Once after every roll, everything is printed over itself to mend what the boxes and
+        // the erasing texts clipped. It comes with the roll's last step, as a roll that ends after
+        // the second has changed is followed at once by the next one.
+        printLabels();
+        printItems();
         ctx_.setMode(kWatchMode);
         resumeMode_ = kWatchMode;
     }

@@ -61,7 +61,7 @@ private:
     std::array<Item, 10> items_;
     std::uint8_t resumeMode_ = 0;
     int rollStep_ = 0;             // 0..4
-    std::uint8_t quietTicks_ = 0;  // ticks since the last roll ended, held at 255
+    std::uint8_t quietTicks_ = 0;  // idle ticks since the last roll began, held at 255
     std::string eraShown_;         // the era name the present-day calendar printed last
 };
 

@@ -112,7 +112,7 @@ void DigitalClock::showPresent() {
         it.changed = false;
     }
     rollStep_ = 0;
-    // Printed whole just now, the texts have nothing for the reprint after a roll to mend.
+    // Printed whole just now: nothing is to be drawn before the next second.
     quietTicks_ = 1;
     printLabels();
     printItems();

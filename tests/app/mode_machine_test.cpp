@@ -133,7 +133,7 @@ TEST(ModeMachine, TicksSureToDoNothingUntilTheNextSecondLetTheTimerSleep) {
     EXPECT_FALSE(rig.timer.idle);
     rig.tick(5);
     ASSERT_EQ(rig.desk.mode(), 11);
-    EXPECT_FALSE(rig.timer.idle) << "the reprint after the roll is still to come";
+    EXPECT_FALSE(rig.timer.idle) << "the tick after a roll may find the next second";
     rig.tick();
     EXPECT_TRUE(rig.timer.idle);
     rig.clock.advanceSeconds(1);

@@ -33,7 +33,7 @@ TEST(WindowEvents, EscapeUnloadsOnceAndGivesTheInputMethodBack) {
     EXPECT_EQ(rig.store.get("F1", "WindowState"), "2");
 }
 
-TEST(WindowEvents, ResizeKeepsTheMinimumSizeAndRestartsTheTimer) {
+TEST(WindowEvents, ResizeKeepsTheMinimumSizeAndTheTimerOn) {
     struct Row {
         const char* name;
         double width, height, expectWidth, expectHeight;
@@ -51,9 +51,25 @@ TEST(WindowEvents, ResizeKeepsTheMinimumSizeAndRestartsTheTimer) {
         rig.window.setHeight(row.height);
         EXPECT_EQ(rig.window.width(), row.expectWidth);
         EXPECT_EQ(rig.window.height(), row.expectHeight);
-        EXPECT_TRUE(rig.timer.enabled()) << "Resize switches the timer on again";
+        EXPECT_TRUE(rig.timer.enabled()) << "Resize switches a stopped timer on";
         EXPECT_GE(rig.desk.context().geo.cell, 50);
     }
+}
+
+TEST(WindowEvents, ResizeLeavesTheCountOfARunningTimerAndWakesIt) {
+    // A grip drag resizes every few tens of milliseconds; a count started again each time would
+    // never reach the roll's next 90 ms step.
+    Rig rig;
+    rig.desk.onLoad();
+    rig.sizeWindow(7000, 5000);
+    rig.desk.setMode(12);
+    rig.timer.idle = true;
+    const int restarts = rig.timer.restarts;
+    for (double width = 7100; width < 8000; width += 100) rig.window.setWidth(width);
+    ASSERT_EQ(rig.window.resizeEvents, 9);
+    EXPECT_EQ(rig.timer.restarts, restarts);
+    EXPECT_TRUE(rig.timer.enabled());
+    EXPECT_FALSE(rig.timer.idle) << "the ticks the rebuilt screen may need all come";
 }
 
 TEST(WindowEvents, ResizeOfTheDigitalClockReprintsLabelsAndCounts) {

@@ -58,6 +58,8 @@ source "$E2E_DIR/cases_disk.sh"
 source "$E2E_DIR/cases_place.sh"
 # shellcheck source=tests/e2e/cases_peer.sh
 source "$E2E_DIR/cases_peer.sh"
+# shellcheck source=tests/e2e/cases_roll.sh
+source "$E2E_DIR/cases_roll.sh"
 
 # The program must reach the X server started here, not an offscreen or other platform.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY

@@ -25,10 +25,11 @@ struct AnalogRig {
         rig.app.curBack = kBack;
     }
 
-    // Draws the screen for the given moment. A tick half a minute away comes first, so that the
-    // second has changed and the tick under test draws; only its operations are kept.
+    // Draws the screen for the given moment. A tick some six hours, half an hour and half a
+    // minute away comes first, so that the second has changed, every hand has moved and the
+    // tick under test draws; only its operations are kept.
     void drawAt(int h, int m, int s, int year = 2002, int month = 12, int day = 5) {
-        rig.clock.set(year, month, day, h, m, (s + 30) % 60);
+        rig.clock.set(year, month, day, (h + 6) % 24, (m + 30) % 60, (s + 30) % 60);
         rig.desk.analog().watchSecond();
         rig.clock.set(year, month, day, h, m, s);
         rig.surface.reset();
@@ -36,9 +37,10 @@ struct AnalogRig {
     }
 
     std::vector<DrawOp> lines() const { return rig.surface.ofKind(DrawOp::kLine); }
-    // The line that drew hand 1, 2 or 3: each hand erases, then draws.
-    DrawOp hand(int n) const { return lines().at(2 * (n - 1) + 1); }
-    DrawOp handErase(int n) const { return lines().at(2 * (n - 1)); }
+    // The lines that erased and drew hand 1, 2 or 3: the three erases come first, then the three
+    // hands.
+    DrawOp hand(int n) const { return lines().at(3 + n - 1); }
+    DrawOp handErase(int n) const { return lines().at(n - 1); }
     // Tick j of the dial, 0 at 3 o'clock, clockwise.
     DrawOp tick(int j) const { return lines().at(6 + j); }
     std::vector<DrawOp> prints() const { return rig.surface.prints(); }
@@ -84,25 +86,6 @@ TEST(AnalogClock, HandsPointAtTheirAngles) {
         EXPECT_EQ(line.colour, kFore);
         EXPECT_EQ(a.rig.desk.analog().handDx(row.hand), row.dx);
         EXPECT_EQ(a.rig.desk.analog().handDy(row.hand), row.dy);
-    }
-}
-
-TEST(AnalogClock, HandGivesBackTheScreenAngle) {
-    struct Row {
-        const char* name;
-        int clockAngle, screenAngle;
-    };
-    const Row rows[] = {
-        {"12 o'clock points up", 0, 270},
-        {"3 o'clock points right", 90, 0},
-        {"just before 12", 354, 264},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        AnalogRig a;
-        int angle = row.clockAngle;
-        a.rig.desk.analog().drawHand(angle, 2);
-        EXPECT_EQ(angle, row.screenAngle);
     }
 }
 
@@ -283,24 +266,25 @@ TEST(AnalogClock, PresentDayEraSignOrNameInTheDateBlock) {
     }
 }
 
-TEST(AnalogClock, DrawsOnlyWhenTheSecondChanges) {
+TEST(AnalogClock, DrawsOnceForEachNewSecondFromTheFirstTickOn) {
     AnalogRig a;
+    // A start in second 0 draws at once, as a start in any other second does.
     a.rig.clock.set(2002, 12, 5, 14, 5, 0);
     a.rig.desk.analog().watchSecond();
-    EXPECT_TRUE(a.rig.surface.ops.empty())
-        << "second 0 matches the initial record, so the first second stays blank\n"
-        << a.rig.surface.dump();
+    EXPECT_EQ(a.rig.surface.ofKind(DrawOp::kLine).size(), 66u) << a.rig.surface.dump();
 
+    // 14:05:01: the second hand alone moved. The block is wiped first, then the hand that moved
+    // is erased, and only then are the three hands drawn, the dial over them and the date lines.
+    a.rig.surface.reset();
     a.rig.clock.set(2002, 12, 5, 14, 5, 1);
     a.rig.desk.analog().watchSecond();
-    // Hands, then the dial over them, then the date block over everything.
     std::string kinds;
     for (const auto& op : a.rig.surface.ops)
-        kinds += op.kind == DrawOp::kLine    ? 'L'
+        kinds += op.kind == DrawOp::kLine    ? (op.colour == kBack ? 'E' : 'L')
                  : op.kind == DrawOp::kPrint ? 'P'
                  : op.kind == DrawOp::kBox   ? 'B'
                                              : '?';
-    EXPECT_EQ(kinds, std::string(6, 'L') + std::string(12, 'P') + std::string(60, 'L') + "B" +
+    EXPECT_EQ(kinds, "BE" + std::string(3, 'L') + std::string(12, 'P') + std::string(60, 'L') +
                          std::string(3, 'P'));
 
     a.rig.surface.reset();
@@ -330,21 +314,23 @@ TEST(AnalogClock, EachSecondErasesWhatThePreviousOneDrew) {
     for (int n = 1; n <= 3; ++n) drawn.push_back(a.hand(n));
     const auto firstPrints = a.prints();
 
-    // 12:05 moves the block from the right of the centre to below it.
+    // 12:05 moves the block from the right of the centre to below it, and the second hand on;
+    // the minute hand stays at 30 degrees and the hour hand at 2, and they are only drawn again.
     a.rig.surface.reset();
     a.rig.clock.set(2002, 12, 5, 12, 5, 0);
     a.rig.desk.analog().watchSecond();
-    for (int n = 1; n <= 3; ++n) {
-        SCOPED_TRACE("hand " + std::to_string(n));
-        const DrawOp erase = a.handErase(n);
-        const DrawOp& before = drawn[n - 1];
-        EXPECT_EQ(erase.colour, kBack);
-        EXPECT_EQ(erase.x, before.x);
-        EXPECT_EQ(erase.y, before.y);
-        EXPECT_EQ(erase.x2, before.x2) << erase.str() << " after " << before.str();
-        EXPECT_EQ(erase.y2, before.y2) << erase.str() << " after " << before.str();
-        EXPECT_EQ(erase.penWidth, before.penWidth);
-    }
+    ASSERT_EQ(a.lines().size(), 64u);
+    EXPECT_EQ(a.lines().at(2).str(), drawn[1].str());
+    EXPECT_EQ(a.lines().at(3).str(), drawn[2].str());
+    // The second hand is erased where it stood, with its pen.
+    const DrawOp erase = a.handErase(1);
+    const DrawOp& before = drawn[0];
+    EXPECT_EQ(erase.colour, kBack);
+    EXPECT_EQ(erase.x, before.x);
+    EXPECT_EQ(erase.y, before.y);
+    EXPECT_EQ(erase.x2, before.x2) << erase.str() << " after " << before.str();
+    EXPECT_EQ(erase.y2, before.y2) << erase.str() << " after " << before.str();
+    EXPECT_EQ(erase.penWidth, before.penWidth);
     const auto boxes = a.rig.surface.ofKind(DrawOp::kBox);
     ASSERT_EQ(boxes.size(), 1u);
     const DrawOp& box = boxes[0];

@@ -35,12 +35,19 @@ void start(Rig& rig, Moment at = {2002, 12, 5, 14, 5, 9}) {
     ASSERT_EQ(rig.desk.mode(), 11);
 }
 
-// Runs the roll in progress to its end, then the quiet tick that reprints everything.
+// Runs the roll in progress to its end, which reprints everything, then a quiet tick.
 void settle(Rig& rig) {
     for (int i = 0; i < 5 && rig.desk.mode() == 12; ++i) rig.tick();
     ASSERT_EQ(rig.desk.mode(), 11);
     rig.tick();
 }
+
+// What the roll's last step prints after its passes, in the words of describe() below: every
+// label and every item over itself.
+const std::vector<std::string> kReprint = {"label 1", "label 2", "label 3", "label 4", "label 5",
+                                           "label 6", "label 7", "label 8", "label 9", "label 10",
+                                           "item 0",  "item 1",  "item 2",  "item 3",  "item 4",
+                                           "item 5",  "item 6",  "item 7",  "item 8",  "item 9"};
 
 // What label n prints on this rig's grid, as a recorded line, for n = 1..10.
 std::array<std::string, 11> labelLines(const Rig& rig) {
@@ -179,7 +186,10 @@ TEST(DigitalClock, SecondRollsInFiveStepsWithTiesToEven) {
             print(16306, st.newDraw, kFore, "10"),
             box(16306, 953, 1906),
         };
-        EXPECT_EQ(lines(rig), expected) << rig.surface.dump();
+        std::vector<std::string> drawn = lines(rig);
+        // The last step goes on to the reprint after the roll, which a test below reads.
+        if (st.s == 4 && drawn.size() > expected.size()) drawn.resize(expected.size());
+        EXPECT_EQ(drawn, expected) << rig.surface.dump();
     }
     EXPECT_EQ(rig.desk.mode(), 11);
     EXPECT_EQ(rig.desk.digital().resumeMode(), 11);
@@ -247,7 +257,9 @@ TEST(DigitalClock, ChangedItemsRollInPassOrderWithTheirRepairs) {
             SCOPED_TRACE("step " + std::to_string(s));
             rig.surface.reset();
             rig.tick();
-            EXPECT_EQ(joined(describe(rig)), joined(row.drawn));
+            std::vector<std::string> expected = row.drawn;
+            if (s == 4) expected.insert(expected.end(), kReprint.begin(), kReprint.end());
+            EXPECT_EQ(joined(describe(rig)), joined(expected));
         }
         EXPECT_EQ(rig.desk.mode(), 11);
     }
@@ -320,34 +332,43 @@ TEST(DigitalClock, FirstIdleTickAfterStartRollsEverythingInFromAbove) {
 }
 
 TEST(DigitalClock, EverythingIsReprintedOnceAfterEachRoll) {
-    Rig rig;
-    start(rig);
-    rig.tick();
-    for (int second = 0; second < 2; ++second) {
-        SCOPED_TRACE("second " + std::to_string(second));
-        for (int s = 0; s < 5; ++s) rig.tick();
-        ASSERT_EQ(rig.desk.mode(), 11);
-
-        rig.surface.reset();
+    // The reprint comes with the roll's last step, also when the second has changed before it
+    // and the next roll starts at the following tick.
+    for (const bool nextSecondAlready : {false, true}) {
+        SCOPED_TRACE(nextSecondAlready ? "the next second came during the roll"
+                                       : "the roll ended within its second");
+        Rig rig;
+        start(rig);
         rig.tick();
-        EXPECT_EQ(rig.desk.digital().quietTicks(), 1);
-        const std::vector<std::string> reprint = {
-            "label 1", "label 2", "label 3",  "label 4", "label 5", "label 6", "label 7",
-            "label 8", "label 9", "label 10", "item 0",  "item 1",  "item 2",  "item 3",
-            "item 4",  "item 5",  "item 6",   "item 7",  "item 8",  "item 9"};
-        EXPECT_EQ(joined(describe(rig)), joined(reprint));
+        for (int roll = 0; roll < 2; ++roll) {
+            SCOPED_TRACE("roll " + std::to_string(roll));
+            rig.tick(4);
+            if (nextSecondAlready) rig.clock.advanceSeconds(1);
+            rig.surface.reset();
+            rig.tick();
+            ASSERT_EQ(rig.desk.mode(), 11);
+            const std::vector<std::string> drawn = describe(rig);
+            ASSERT_GE(drawn.size(), kReprint.size());
+            EXPECT_EQ(joined({drawn.end() - static_cast<long>(kReprint.size()), drawn.end()}),
+                      joined(kReprint));
 
-        // The rest of the second, and well past where a byte counter would wrap, draws nothing.
-        rig.surface.reset();
-        rig.tick(300);
-        EXPECT_TRUE(rig.surface.ops.empty()) << rig.surface.dump();
-        EXPECT_GT(rig.desk.digital().quietTicks(), 1);
-        EXPECT_EQ(rig.desk.mode(), 11);
-
-        rig.clock.advanceSeconds(1);
-        rig.tick();
-        EXPECT_EQ(rig.desk.digital().quietTicks(), 0);
-        EXPECT_EQ(rig.desk.mode(), 12);
+            if (!nextSecondAlready) {
+                // The rest of the second, and well past where a byte counter would wrap, draws
+                // nothing.
+                rig.surface.reset();
+                rig.tick(300);
+                EXPECT_TRUE(rig.surface.ops.empty()) << rig.surface.dump();
+                EXPECT_GT(rig.desk.digital().quietTicks(), 1);
+                EXPECT_EQ(rig.desk.mode(), 11);
+                rig.clock.advanceSeconds(1);
+            }
+            rig.surface.reset();
+            rig.tick();
+            EXPECT_TRUE(rig.surface.ops.empty())
+                << "the tick that sees the new second draws nothing";
+            EXPECT_EQ(rig.desk.digital().quietTicks(), 0);
+            EXPECT_EQ(rig.desk.mode(), 12);
+        }
     }
 }
 
