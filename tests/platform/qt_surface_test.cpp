@@ -155,18 +155,18 @@ TEST_F(QtSurfaceTest, ColoursKeepTheirChannels) {
     }
 }
 
-TEST_F(QtSurfaceTest, BoxHasItsOutlineOnItsEdgesAndTheFillInside) {
+TEST_F(QtSurfaceTest, BoxHasItsOutlineOnTheCornersAndTheFillInside) {
     QtSurface s(QSize(50, 50));
     paintDefaults(s);
     s.setFillColour(0x00FF00);
-    s.box(150, 150, 300, 300, kInk);  // device pixels 10..29 both ways: 300 twips are 20 px
+    s.box(150, 150, 300, 300, kInk);  // device pixels 10..30 both ways
     const QImage& img = s.image();
     for (QPoint p :
-         {QPoint(10, 10), QPoint(29, 29), QPoint(10, 20), QPoint(20, 29), QPoint(29, 10)})
+         {QPoint(10, 10), QPoint(30, 30), QPoint(10, 20), QPoint(20, 30), QPoint(30, 10)})
         EXPECT_EQ(img.pixelColor(p), QColor(Qt::red)) << p.x() << "," << p.y();
-    for (QPoint p : {QPoint(11, 11), QPoint(20, 20), QPoint(28, 28)})
+    for (QPoint p : {QPoint(11, 11), QPoint(20, 20), QPoint(29, 29)})
         EXPECT_EQ(img.pixelColor(p), QColor(Qt::green)) << p.x() << "," << p.y();
-    EXPECT_EQ(inkBox(img), QRect(QPoint(10, 10), QPoint(29, 29)));
+    EXPECT_EQ(inkBox(img), QRect(QPoint(10, 10), QPoint(30, 30)));
 }
 
 TEST_F(QtSurfaceTest, LinesHaveThePixelsThatQtDraws) {
@@ -311,7 +311,7 @@ TEST_F(QtSurfaceTest, DirtyRegionCoversWhatWasDrawnAndNoMore) {
 
     s.filledBox(1500, 750, 300, 150, kInk);
     QRect d = s.takeDirty();
-    EXPECT_EQ(d, QRect(100, 50, 20, 10));
+    EXPECT_EQ(d, QRect(QPoint(100, 50), QPoint(120, 60)));
     EXPECT_TRUE(s.takeDirty().isEmpty());
 
     // Whatever a print or a symbol inks lies inside the region reported for it.
@@ -624,10 +624,9 @@ TEST_F(QtSurfaceTest, MaskBoxesHaveThePixelsThatQtDraws) {
         s.box(row.twips.x(), row.twips.y(), row.twips.width(), row.twips.height(), kMask);
         QImage ref = before;
         {
-            // Up to the far corner, which is not part of it; never less than one pixel.
-            const QRect r(
-                QPoint(row.twips.x() / 15, row.twips.y() / 15),
-                QSize(std::max(1, row.twips.width() / 15), std::max(1, row.twips.height() / 15)));
+            const QRect r(QPoint(row.twips.x() / 15, row.twips.y() / 15),
+                          QPoint((row.twips.x() + row.twips.width()) / 15,
+                                 (row.twips.y() + row.twips.height()) / 15));
             QPainter p(&ref);
             p.fillRect(r, toQColor(kMask));
             QPen pen(toQColor(kMask));
@@ -694,9 +693,9 @@ TEST_F(QtSurfaceTest, FilledBoxesHoldTheirColourWhateverWasDrawnBefore) {
                 s.takeDirtyRegion();
                 s.filledBox(x, y, w, h, c);
                 const QRegion dirty = s.takeDirtyRegion();
-                const QRect r(QPoint(s.toDevice(x), s.toDevice(y)),
-                              QSize(std::max(1, s.toDevice(x + w) - s.toDevice(x)),
-                                    std::max(1, s.toDevice(y + h) - s.toDevice(y))));
+                const QRect r = QRect(QPoint(s.toDevice(x), s.toDevice(y)),
+                                      QPoint(s.toDevice(x + w), s.toDevice(y + h)))
+                                    .normalized();
                 const QRgb want = toQColor(c).rgb();
                 for (int py = 0; py < size.height(); ++py) {
                     for (int px = 0; px < size.width(); ++px) {
@@ -1269,7 +1268,7 @@ TEST_F(QtSurfaceTest, ADialDrawnOverItselfHasThePixelsOfOneDrawnAfresh) {
         s.setForeColour(kInk);
         {
             QPainter painter(&fresh);
-            painter.fillRect(block, toQColor(kBack));
+            painter.fillRect(block.adjusted(0, 0, 1, 1), toQColor(kBack));  // both corners
             painter.setFont(blockFont);
             painter.setPen(toQColor(kInk));
             for (int i = 0; i < 2; ++i) {

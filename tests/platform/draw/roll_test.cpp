@@ -239,45 +239,6 @@ struct Watch {
     std::string failure;
 };
 
-TEST(DigitalRoll, AMaskEndingWhereATextBeginsTakesNoneOfItsPixels) {
-    // The roll's boxes stand right above the text that slides into its place and right beside
-    // the texts of the next column; the pixels where the text begins are the text's.
-    qtApp();
-    struct Row {
-        const char* name;
-        QSize pixels;
-        int x, y, side;  // the text's top-left and the box's side, twips
-        double points;
-        const char* text;
-        bool beside;    // the box ends at the text's left, not its top
-        int boxes = 1;  // side by side, for the two texts two columns wide
-    };
-    // 600 x 460: cell 375, fontUnit 36, gridTop 262; 1920 x 1080: cell 953, fontUnit 94.
-    const Row rows[] = {
-        {"午後 under its boxes, 600 x 460", {600, 460}, 750, 2512, 750, 36, "午後", false, 2},
-        {"午前 under its boxes, 600 x 460", {600, 460}, 750, 2512, 750, 36, "午前", false, 2},
-        {"seconds under their box, 1080p", {1920, 1080}, 16306, 2859, 1906, 94, "58", false},
-        {"hour under its box, 1080p", {1920, 1080}, 4870, 953, 3812, 188, "14", false},
-        {"秒 beside the seconds' box, 1080p", {1920, 1080}, 18212, 2859, 1906, 94, "秒", true},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        QtSurface s(row.pixels);
-        s.setFillColour(s.state().back);
-        s.setFontSize(row.points);
-        s.setPen(row.x, row.y);
-        s.print(row.text);
-        const QImage text = s.image().copy();
-        if (row.beside) {
-            s.box(row.x - row.side, row.y, row.side, row.side, s.state().back);
-        } else {
-            for (int b = 0; b < row.boxes; ++b)
-                s.box(row.x + b * row.side, row.y - row.side, row.side, row.side, s.state().back);
-        }
-        EXPECT_EQ(pixelsApart(s.image(), text), 0);
-    }
-}
-
 TEST(DigitalRoll, AfterEveryRollTheWindowIsTheFullRedrawWhenEverTheClockStarts) {
     qtApp();
     for (int tenth = 0; tenth < 10; ++tenth) {

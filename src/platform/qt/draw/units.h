@@ -19,9 +19,8 @@ struct Units {
     int fontPixels(double points) const;
     // A pen of `width` logical pixels, never less than one device pixel.
     int pen(int width) const;
-    // The box of (x, y, width, height) twips: the pixels from its corner up to, not including,
-    // those of the far corner, so that a box ends where the text or box beside or below it
-    // begins instead of taking that text's first row or column.
+    // The box of (x, y, width, height) twips; both corners are part of it, as with the line that
+    // draws its outline.
     QRect rect(int x, int y, int width, int height) const;
 };
 
