@@ -7,12 +7,6 @@
 
 E2E_CASES+=(item_over_settings_title item_over_calendar)
 
-# still_screen: a screenshot of the whole screen at a moment when nothing moves on it. Prints the
-# file name.
-still_screen() {
-    WIN="0 0 $E2E_SCREEN_W $E2E_SCREEN_H" settled_shot
-}
-
 # apart_from BASE MASK: how many pixels of a still screenshot differ from BASE, leaving out MASK
 # ("x0,y0 x1,y1", or an empty text for none). Keeps the shot as LAST_SHOT.
 apart_from() {
@@ -48,11 +42,11 @@ case_item_over_settings_title() {
     base=$(still_screen) || fail "the settings screen never stood still"
 
     local holes=""
-    hover "$(slot_x 7)" "$MENU_Y"
-    wait_item_shown "$base" "$title" "設定 under the pointer" || fail "no 設定 over the title"
+    hover_until 3 "$(slot_x 7)" "$MENU_Y" _differs_in "$base" "$title" || fail "no 設定 over the title"
     screen_back "$base" "" "resting on 設定" || holes+=" after 設定 went;"
 
-    xdotool mousemove 960 600 mousedown 3
+    xdotool mousemove 960 600
+    button_down 3
     wait_item_shown "$base" "$title" "the items of the right button" ||
         { xdotool mouseup 3; fail "no items while the right button is held"; }
     xdotool mouseup 3
@@ -79,17 +73,19 @@ case_item_over_calendar() {
     base=$(still_screen) || fail "the calendar never stood still"
 
     local holes=""
-    hover "$(slot_x 4)" $((E2E_SCREEN_H - 60))
-    wait_item_shown "$base" "$strip" "the fourth swatch" || fail "no swatch over the 31"
+    hover_until 3 "$(slot_x 4)" $((E2E_SCREEN_H - 60)) _differs_in "$base" "$strip" ||
+        fail "no swatch over the 31"
     # Resting there while the running time ticks on.
-    sleep 1
+    until_area_changes 3 $AREA_TITLE_TIME || fail "the running time stopped under the swatch"
     screen_back "$base" "$time_mask" "resting on the fourth swatch" ||
         holes+=" after the fourth swatch went;"
 
-    xdotool mousemove 960 600 mousedown 3
+    xdotool mousemove 960 600
+    button_down 3
     wait_item_shown "$base" "$strip" "the items of the right button" ||
         { xdotool mouseup 3; fail "no items while the right button is held"; }
-    sleep 1
+    until_area_changes 3 $AREA_TITLE_TIME ||
+        { xdotool mouseup 3; fail "the running time stopped while the right button was held"; }
     xdotool mouseup 3
     screen_back "$base" "$time_mask" "holding and releasing the right button" ||
         holes+=" after the right button;"

@@ -88,6 +88,8 @@ if ! e2e_start_x 2>"$E2E_TMP/x.log"; then
     echo "0 passed, 1 failed"
     exit 1
 fi
+# Asked once for the whole run; a case that clicks twice without it fails and says why.
+double_click_ms 2>>"$E2E_TMP/x.log" && export E2E_DOUBLE_CLICK_MS
 export E2E_BIN E2E_REPO E2E_DIR E2E_TMP E2E_FAKETIME_LIB DISPLAY
 
 started=$SECONDS
