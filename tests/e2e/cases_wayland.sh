@@ -188,10 +188,27 @@ wl_app_said() {
     grep -av '^\[' "$CASE_DIR/app.log" | tail -n 5
 }
 
-# wl_click X Y: a rest on (X, Y), as the chrome needs to show an item, and a left click.
-wl_click() {
-    wl_pointer_to "$1" "$2"
-    wl_pointer_to $(($1 + 3)) $(($2 + 2))
+# wl_click_item N X Y W H: a left click on the chrome's square N of the top strip (strip_box of
+# lib.sh) of the clock's window at X, Y of W x H pixels. The pointer rests there, stepping, until
+# the clock shows the item raised, with its black shadow, which nothing else draws: then the
+# clock has the pointer there.
+_wl_step_then() {
+    local x=$1 y=$2
+    shift 2
+    E2E_STEP=$((1 - ${E2E_STEP:-0}))
+    wl_pointer_to $((x + 3 * E2E_STEP)) $((y + 2 * E2E_STEP))
+    "$@"
+}
+wl_click_item() {
+    local bx by bw bh x y
+    grid_at "$4" "$5"
+    read -r bx by bw bh <<<"$(strip_box "$1")"
+    bx=$(($2 + bx)) by=$(($3 + by))
+    x=$((bx + bw / 2)) y=$((by + bh / 2))
+    wl_pointer_to "$x" "$y"
+    E2E_STEP=0
+    poll 5 _wl_step_then "$x" "$y" _colour_count_at_least 5 "$bx" "$by" "$bw" "$bh" '#000000' ||
+        e2e_log "the item at $x,$y was not raised (${LAST_COUNT} black px)"
     button_click 1
 }
 
@@ -204,18 +221,13 @@ case_wayland_states() {
     for step in restore maximise restore; do
         if [ "$step" = restore ]; then
             # The maximise button of the maximised window.
-            local bx by
-            grid_at "$E2E_SCREEN_W" "$E2E_SCREEN_H"
-            read -r bx by <<<"$(strip_middle -2)"
-            wl_click "$bx" "$by"
+            wl_click_item -2 0 0 "$E2E_SCREEN_W" "$E2E_SCREEN_H"
             poll 5 _box_size_is "400 300" || fail "after $step the clock spans ${LAST_BOX:-nothing}" \
                 "$(wl_app_said)"
             read -r x y _ _ <<<"$LAST_BOX"
         else
             # The same button in the 400 x 300 window.
-            grid_at 400 300
-            read -r bx by <<<"$(strip_middle -2)"
-            wl_click $((x + bx)) $((y + by))
+            wl_click_item -2 "$x" "$y" 400 300
             poll 5 _box_is "$full" || fail "after $step the clock spans ${LAST_BOX:-nothing}" \
                 "$(wl_app_said)"
         fi
@@ -243,7 +255,7 @@ case_wayland_states() {
 # compositor going away, after which Qt itself ends the program with status 1.
 case_wayland_endings() {
     case_env
-    local how state rc bx by
+    local how state rc
     for how in close term lost; do
         state=0 rc=0
         [ "$how" = close ] && state=2
@@ -260,11 +272,7 @@ case_wayland_endings() {
         fi
         case $how in
             # The close button of the maximised window: the rightmost square of the top strip.
-            close)
-                grid_at "$E2E_SCREEN_W" "$E2E_SCREEN_H"
-                read -r bx by <<<"$(strip_middle -1)"
-                wl_click "$bx" "$by"
-                ;;
+            close) wl_click_item -1 0 0 "$E2E_SCREEN_W" "$E2E_SCREEN_H" ;;
             term) kill -TERM "$APP_PID" ;;
             lost) kill -TERM "$WL_PID" ;;
         esac
