@@ -37,7 +37,7 @@ case_item_over_settings_title() {
     wait_digits || fail "the digital clock was not drawn"
     # The pointer rests on 設定 after the click, but the item is not drawn again until it moves.
     click_at "$(slot_x 7)" "$MENU_Y"
-    local title="0 0 $E2E_SCREEN_W 127" base
+    local title=$AREA_TOP_STRIP base
     until_colour_count 5 500 $title "$E2E_FORE" || fail "no settings title (${LAST_COUNT} px)"
     base=$(still_screen) || fail "the settings screen never stood still"
 
@@ -65,7 +65,7 @@ case_item_over_calendar() {
     poll 5 maximised "$WID" || fail "not maximised: $(wm_state "$WID")"
     wait_digits || fail "the digital clock was not drawn"
     click_at "$(slot_x 4)" "$MENU_Y"
-    local strip="0 $((E2E_SCREEN_H - 127)) $((8 * 127)) 127" base
+    local strip=$AREA_SWATCHES base
     until_colour_count 5 500 $strip "$E2E_RED" || fail "no red 31 in the sixth row (${LAST_COUNT} px)"
     # The running time of the title changes every second: it is left out of every comparison.
     local time_mask="1180,80 1660,200"

@@ -191,7 +191,7 @@ case_colour_swatch() {
     case_env
     start_default || fail "no window"
     wait_digits || fail "the digital clock was not drawn"
-    local strip="0 $((E2E_SCREEN_H - 127)) $((8 * 127)) 127" f
+    local strip=$AREA_SWATCHES f
     xdotool mousemove 960 540
     button_down 3
     # Swatch 3 (dark green, 0x00008000) and swatch 6 (purple, 0x00C000C0) among the others.

@@ -561,6 +561,17 @@ cal_cell() {
 # The time cells of the calendar and info screens' title: items 8 to 10 at gridLeft + n * cell2.
 AREA_TITLE_TIME="$(px $((GRID_LEFT + 8 * CELL2))) $(px $((CELL2 * 3 / 4))) $(px $((3 * CELL2))) $(px $((CELL2 * 3 / 4)))"
 
+# The chrome's strips of the maximised window: the top one across the window, the eight swatches
+# of the bottom one.
+_strips() {
+    local y h
+    read -r _ _ _ h <<<"$(strip_box 1)"
+    AREA_TOP_STRIP="0 0 $(px "$G_W") $h"
+    read -r _ y _ h <<<"$(strip_box 1 bottom)"
+    AREA_SWATCHES="0 $y $(px $((8 * G_CELL2))) $h"
+}
+_strips
+
 # Menu strip slots (cell2 wide, along the top edge) and the caption buttons at the top right, in
 # the maximised window: the middle of each square, and the row of them all. The swatches of the
 # bottom strip stand in the same columns.
