@@ -41,7 +41,11 @@ repeat_runs() {
         [ "$kind" = pinned ] && n=$pinned prefix=(taskset -c "$cores")
         for i in $(seq 1 "$n"); do
             log="$runs/$kind-$i.log"
-            echo "run $((total + 1)): $kind cores${prefix[*]:+ (${prefix[*]})}, $i of $n"
+            if [ "$kind" = pinned ]; then
+                echo "run $((total + 1)): pinned to cores $cores (${prefix[*]}), $i of $n"
+            else
+                echo "run $((total + 1)): on all cores, $i of $n"
+            fi
             "${prefix[@]}" env -u E2E_REPEAT -u E2E_PINNED bash "$E2E_DIR/run.sh" "$E2E_BIN" "$@" >"$log" 2>&1
             rc=$?
             total=$((total + 1))
