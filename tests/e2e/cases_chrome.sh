@@ -99,7 +99,7 @@ LEAVE_FROM=("close -1 1500 900" "情報 1 5 5")
 case_pointer_leaves_window() {
     case_env
     start_normal || fail "no clock in a normal window"
-    local row name item ix iy iw ih jx jy x y w h area pixels n
+    local row name item ix iy iw ih jx jy x y w h area pixels n jumped
     read -r x y w h <<<"$WIN"
     grid_at "$w" "$h"
     for row in "${LEAVE_FROM[@]}"; do
@@ -112,9 +112,17 @@ case_pointer_leaves_window() {
         hover_until 3 $((x + ix + iw / 2)) $((y + iy + ih / 2)) \
             _colour_count_at_least 30 $area "$E2E_FORE" || fail "$name was not raised under the pointer"
         xdotool mousemove "$jx" "$jy"
-        # The leave takes the item away at once; a second is what the check allows for it.
+        jumped=${EPOCHREALTIME/[.,]/}
+        # The leave takes the item away at once: the place is plain again within a second.
         until_colour_count 1 "$pixels" $area "$E2E_BACK" ||
             fail "$name stayed raised a second after the pointer jumped out ($((pixels - LAST_COUNT)) px)"
+        # And it stays so: a second after the jump it is still plain. That time is what is
+        # checked; a clock that drew the item again on a late event would have done so by then on
+        # a machine that delivers its events within a second.
+        pause_us $((jumped + 1000000 - ${EPOCHREALTIME/[.,]/}))
+        n=$(count_colour "$(shot)" $area "$E2E_BACK")
+        [ "$n" -eq "$pixels" ] ||
+            fail "$name was raised again a second after the pointer jumped out ($((pixels - n)) px)"
     done
     alive || fail "the program died"
     quit_with_escape || fail "Escape did not end the program cleanly"
