@@ -195,12 +195,9 @@ measure_reference() {
     report "$name" "$(sed -n 's/^first frame: \([0-9]*\) ms.*/\1/p' "$CASE_DIR/app.log" | head -n 1)"
 }
 
-# The processor time in nanoseconds and the context switches of all threads of PID so far.
+# The processor time in nanoseconds of all threads of PID so far; their context switches are
+# all_switches PID of lib.sh.
 all_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%d", n }'; }
-all_switches() {
-    cat /proc/"$1"/task/*/status 2>/dev/null |
-        awk '/^(non)?voluntary_ctxt_switches:/ { n += $2 } END { print n + 0 }'
-}
 
 # measure_away PID: one reading of unseen_seconds; sets UCPU and UWAKE for all threads.
 measure_away() {

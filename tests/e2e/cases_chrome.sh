@@ -23,71 +23,28 @@ start_normal() {
 # in the window's pixels, a quarter of its size larger on every side: the grid of 24 x 17 cells is
 # laid out on the window's size in twips, and the seconds stand cell2 square at column 7, row 3.
 seconds_box() {
-    local tw=$(($1 * 15)) th=$(($2 * 15)) a b cell top left sx sy
-    a=$(((tw + 12) / 24))
-    b=$(((th + 8) / 17))
-    cell=$((a < b ? a : b))
-    top=$(((th - 17 * cell) / 2))
-    left=$(((tw - 24 * cell) / 2))
-    sx=$((left + 14 * cell))
-    sy=$((top + 3 * cell))
+    local cell sx sy
+    grid_at "$1" "$2"
+    cell=$G_CELL
+    sx=$((G_LEFT + 14 * cell))
+    sy=$((G_TOP + 3 * cell))
     echo "$(((sx - cell / 2) / 15)),$(((sy - cell / 2) / 15))" \
         "$(((sx + 2 * cell + cell / 2) / 15)),$(((sy + 2 * cell + cell / 2) / 15))"
 }
 
-# window_shot: a screenshot of the window alone, which takes half the time of the whole screen's.
-# Prints the file name.
-window_shot() {
-    local f x y w h
-    read -r x y w h <<<"$WIN"
-    f="$CASE_DIR/shot-$(date +%s%N).png"
-    timeout 10 import -window root -crop "${w}x${h}+$x+$y" +repage "png24:$f" 2>/dev/null ||
-        return 1
-    printf '%s\n' "$f"
-}
-
-# settled_shot: a screenshot of the window at a moment when no roll is under way: the second of
-# two shots taken closer together than a roll lasts that show the window alike. Prints the file
-# name.
-settled_shot() {
-    local a b i
-    for i in $(seq 20); do
-        a=$(window_shot) || return 1
-        sleep 0.05
-        b=$(window_shot) || return 1
-        cmp -s <(convert "$a" rgb:-) <(convert "$b" rgb:-) && { printf '%s\n' "$b"; return 0; }
-    done
-    e2e_log "the window never stood still"
-    return 1
-}
-
-# pixels_apart FILE-A FILE-B MASK: how many pixels differ between two shots of the window,
-# leaving out the rectangle MASK ("x0,y0 x1,y1").
-pixels_apart() {
-    local m
-    for m in "$1" "$2"; do
-        convert "$m" -alpha off -fill black -draw "rectangle $3" "png24:$m.masked.png"
-    done
-    # compare's status says whether the images differ; the count is the answer here, not a failure.
-    { compare -metric AE "$1.masked.png" "$2.masked.png" null: 2>&1 || true; } | cut -d' ' -f1
-}
-
 # grip_drag DX DY: drags the size grip by (DX, DY) pixels in 30 steps that take more than a
-# second, so that the seconds roll at least once while the grip is held.
+# second, so that the seconds roll at least once while the grip is held. The time is the point
+# here: 30 pauses of 40 ms make the drag last 1.2 s or more on any machine.
 grip_drag() {
     local x y w h sx sy i
     read -r x y w h <<<"$WIN"
     sx=$((x + w - 6)) sy=$((y + h - 6))
-    xdotool mousemove $((sx - 2)) $((sy - 2))
-    sleep 0.05
-    xdotool mousemove "$sx" "$sy"
-    sleep 0.1
-    xdotool mousedown 1
+    hover $((sx - 3)) $((sy - 2))
+    button_down 1
     for i in $(seq 30); do
         xdotool mousemove $((sx + $1 * i / 30)) $((sy + $2 * i / 30))
         sleep 0.04
     done
-    sleep 0.1
     xdotool mouseup 1
     if ! poll 3 geometry_is "$WID" 3,4 "$((w + $1)) $((h + $2))"; then
         e2e_log "after a grip drag by ($1, $2) the window is $(geometry "$WID"), was $w x $h"
@@ -134,28 +91,38 @@ case_grip_drag_redraw() {
     quit_with_escape || fail "Escape did not end the program cleanly"
 }
 
-# The chrome items the pointer leaves from, as "name x y w h" with the box relative to the window,
-# and the point outside the window the pointer jumps to, relative to the screen.
-LEAVE_FROM=("close 367 0 33 33 1500 900" "情報 0 0 33 33 5 5")
+# The chrome items the pointer leaves from, as "name N" with N the square of the top strip
+# (strip_box of lib.sh), and the point outside the window the pointer jumps to, relative to the
+# screen.
+LEAVE_FROM=("close -1 1500 900" "情報 1 5 5")
 
 case_pointer_leaves_window() {
     case_env
     start_normal || fail "no clock in a normal window"
-    local row name ix iy iw ih jx jy x y area pixels n
-    read -r x y _ _ <<<"$WIN"
+    local row name item ix iy iw ih jx jy x y w h area pixels n jumped
+    read -r x y w h <<<"$WIN"
+    grid_at "$w" "$h"
     for row in "${LEAVE_FROM[@]}"; do
-        read -r name ix iy iw ih jx jy <<<"$row"
+        read -r name item jx jy <<<"$row"
+        read -r ix iy iw ih <<<"$(strip_box "$item")"
         area="$((x + ix)) $((y + iy)) $iw $ih"
         pixels=$((iw * ih))
         n=$(count_colour "$(shot)" $area "$E2E_BACK")
         [ "$n" -eq "$pixels" ] || fail "the place of $name is not plain background before the hover"
-        hover $((x + ix + iw / 2)) $((y + iy + ih / 2))
-        until_colour_count 3 30 $area "$E2E_FORE" || fail "$name was not raised under the pointer"
+        hover_until 3 $((x + ix + iw / 2)) $((y + iy + ih / 2)) \
+            _colour_count_at_least 30 $area "$E2E_FORE" || fail "$name was not raised under the pointer"
         xdotool mousemove "$jx" "$jy"
-        sleep 1
+        jumped=${EPOCHREALTIME/[.,]/}
+        # The leave takes the item away at once: the place is plain again within a second.
+        until_colour_count 1 "$pixels" $area "$E2E_BACK" ||
+            fail "$name stayed raised a second after the pointer jumped out ($((pixels - LAST_COUNT)) px)"
+        # And it stays so: a second after the jump it is still plain. That time is what is
+        # checked; a clock that drew the item again on a late event would have done so by then on
+        # a machine that delivers its events within a second.
+        pause_us $((jumped + 1000000 - ${EPOCHREALTIME/[.,]/}))
         n=$(count_colour "$(shot)" $area "$E2E_BACK")
         [ "$n" -eq "$pixels" ] ||
-            fail "$name stayed raised a second after the pointer jumped out ($((pixels - n)) px)"
+            fail "$name was raised again a second after the pointer jumped out ($((pixels - n)) px)"
     done
     alive || fail "the program died"
     quit_with_escape || fail "Escape did not end the program cleanly"

@@ -8,9 +8,6 @@ E2E_CASES+=(cli_text_requests cli_no_display)
 # Every variable through which Qt could find a display, taken away.
 CLI_NO_DISPLAY=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 
-# The settings folder as names and checksums, to compare before and after.
-cli_config_state() { (cd "$XDG_CONFIG_HOME" && find . -type f -exec md5sum {} + | sort; find . | sort); }
-
 case_cli_text_requests() {
     case_env
     # With the screensaver option on, any other word would show the message box.
@@ -19,7 +16,7 @@ case_cli_text_requests() {
     app_start /s
     wait_window 15 || fail "the first copy showed no window"
     local before version
-    before=$(cli_config_state)
+    before=$(config_state)
     version=$(sed -n '1s/^hoshikaze (\([^)]*\)).*/\1/p' "$E2E_REPO/packaging/changelog")
     [ -n "$version" ] || fail "no version in packaging/changelog"
 
@@ -58,7 +55,7 @@ case_cli_text_requests() {
 EOF_ROWS
     alive || fail "the first copy ended"
     [ "$(windows_of | wc -l)" -eq 1 ] || fail "the first copy does not show one window"
-    [ "$(cli_config_state)" = "$before" ] || fail "the settings folder changed"
+    [ "$(config_state)" = "$before" ] || fail "the settings folder changed"
     quit_with_escape || fail "the first copy did not end on Escape"
 }
 
@@ -66,7 +63,7 @@ case_cli_no_display() {
     case_env
     write_ini "$(options_ini 8=1)"
     local before
-    before=$(cli_config_state)
+    before=$(config_state)
     local env args out err rc
     # Each row: the one variable set (- for none) | the arguments.
     while IFS='|' read -r env args; do
@@ -92,7 +89,7 @@ WAYLAND_DISPLAY=nosuch|/s
 QT_QPA_PLATFORM=wayland|
 QT_QPA_PLATFORM=xcb|
 EOF_ROWS
-    [ "$(cli_config_state)" = "$before" ] || fail "the settings folder changed"
+    [ "$(config_state)" = "$before" ] || fail "the settings folder changed"
     # The copies that found no display left the lock to the next one.
     app_start /s
     wait_window 15 || fail "a start with a display after them showed no window"

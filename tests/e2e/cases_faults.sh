@@ -95,31 +95,6 @@ case_ini_not_utf8() {
     [ "$(f1_value ForeColor "$ini")" = 16761024 ] || fail "the bad ForeColor did not become the default"
 }
 
-# ---- an unprivileged user ----------------------------------------------------------------------
-
-# Prepares a home for the user nobody under the harness's folder, with a copy of the program it
-# can run whatever the permissions of the build tree. Sets NB_DIR and NB_BIN.
-nobody_home() {
-    command -v setpriv >/dev/null || skip "setpriv is not available"
-    id nobody >/dev/null 2>&1 || skip "there is no user nobody"
-    [ "$(id -u)" -eq 0 ] || skip "the unprivileged cases need root to switch users"
-    NB_DIR=$(mktemp -d "$E2E_TMP/nobody.XXXXXX")
-    mkdir -p "$NB_DIR/home" "$NB_DIR/config" "$NB_DIR/runtime" "$NB_DIR/tmp" "$NB_DIR/bin"
-    cp "$E2E_BIN" "$NB_DIR/bin/hoshikaze"
-    chown -R nobody:"$(id -gn nobody)" "$NB_DIR"
-    chmod 700 "$NB_DIR/runtime"
-    chmod 755 "$NB_DIR"
-    NB_BIN="$NB_DIR/bin/hoshikaze"
-}
-
-# as_nobody ENV-ASSIGNMENT...: APP_PREFIX for running the program as nobody with that environment.
-as_nobody() {
-    E2E_BIN_ROOT=${E2E_BIN_ROOT:-$E2E_BIN}
-    APP_PREFIX=(setpriv --reuid=nobody --regid="$(id -gn nobody)" --clear-groups --inh-caps=-all
-        env -i DISPLAY="$DISPLAY" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@")
-    E2E_BIN=$NB_BIN
-}
-
 case_config_read_only() {
     case_env
     nobody_home
@@ -384,7 +359,10 @@ case_restart_after_kill() {
 # ---- the clock -------------------------------------------------------------------------------
 
 # Sleeps until 0.15 s past the next second of the wall clock: a jump then comes during the
-# second's roll, and the next tick that reads the texts falls in the same second as the jump.
+# second's roll, and the next tick that reads the texts falls in the same second as the jump. The
+# moment is the point of this wait, not a condition: the faked clock runs whole seconds off the
+# real one, so its seconds turn when the real ones do. It assumes that the roll's ticks come on
+# time within 0.85 s.
 _just_past_a_second() {
     sleep "$(awk -v ns="$(date +%N)" 'BEGIN { d = 1.15 - ns / 1e9; if (d > 1) d -= 1; printf "%.3f", d }')"
 }
@@ -404,8 +382,9 @@ case_clock_jumps() {
     start_default || fail "no window"
     APP_PREFIX=()
     wait_digits || fail "the digital clock was not drawn"
-    sleep 0.6
-    hour=$(area_sum "$(shot)" $AREA_HOUR)
+    local still
+    still=$(still_screen) || fail "the clock never stood still"
+    hour=$(area_sum "$still" $AREA_HOUR)
     _just_past_a_second
     printf '%+d\n' $((base - 3600)) >"$rc"
     poll 5 _area_differs_from "$hour" $AREA_HOUR ||
@@ -430,6 +409,9 @@ start_before_midnight() {
     poll 5 maximised "$WID" || fail "not maximised: $(wm_state "$WID")"
 }
 
+# _runs_for SECONDS: the program was started that long ago or longer.
+_runs_for() { [ $((${EPOCHREALTIME/[.,]/} - APP_STARTED_US)) -ge $(($1 * 1000000)) ]; }
+
 case_midnight_digital() {
     case_env
     start_before_midnight 23:59:53
@@ -443,8 +425,8 @@ case_midnight_digital() {
     poll 8 _area_differs_from "$day" $AREA_DAY || fail "the day did not change at midnight"
     poll 2 _area_differs_from "$month" $AREA_MONTH || fail "the month did not change at midnight"
     poll 2 _area_differs_from "$weekday" $AREA_WEEKDAY || fail "the weekday did not change at midnight"
-    sleep 0.6
-    until_area_changes 3 $AREA_SECOND || fail "the seconds stopped after midnight"
+    # A change after the midnight roll has ended: the seconds go on.
+    until_area_moves 3 $AREA_SECOND || fail "the seconds stopped after midnight"
     alive || fail "the program died"
     quit_with_escape || fail "Escape did not end the program cleanly"
 }
@@ -456,8 +438,9 @@ case_midnight_analog() {
     # The dial around the middle of the screen, inside the numerals.
     local dial="660 240 600 600"
     until_colour_count 10 500 $dial "$E2E_FORE" || fail "the dial was not drawn"
-    # Past midnight the hands keep moving: the dial changes every second.
-    sleep 4
+    # Past midnight the hands keep moving: the dial changes every second. The clock's time began
+    # at its start, so it is past midnight a second after the three seconds left at the start.
+    poll 10 _runs_for 4 || fail "the case's own clock did not move on"
     until_area_changes 3 $dial || fail "the analog clock stopped after midnight"
     until_area_changes 3 $dial || fail "the analog clock stopped after midnight"
     alive || fail "the program died"

@@ -7,59 +7,6 @@
 E2E_CASES+=(hack_window_id hack_two_hosts hack_locker_window hack_root hack_bad_ids hack_install
     hack_xscreensaver hack_xsecurelock desk_sigterm)
 
-# A stored background that no palette pair has, 0x008000, so that the host shows the settings.
-HACK_BACK=32768
-HACK_BACK_RGB='#008000'
-# A window id that no client of the server has.
-HACK_NO_WINDOW=0x1ffffffe
-
-# host_start W H X Y: a host window of that size at that place; sets HOST (its id) and HOST_LOG.
-# Only the events a locker's window would get are asked for: xev's default set takes over the
-# mapping of child windows, as a window manager does, and no locker does that.
-host_start() {
-    HOST_LOG=$(mktemp "$CASE_DIR/host.XXXXXX")
-    xev -geometry "$1x$2+$3+$4" -event keyboard -event button -event structure -event expose \
-        >"$HOST_LOG" 2>&1 &
-    case_owns $!
-    HOST_PID=$!
-    poll 5 _host_named || { e2e_log "xev made no window: $(cat "$HOST_LOG")"; return 1; }
-    poll 5 _viewable "$HOST" || { e2e_log "the host window was not mapped"; return 1; }
-}
-_host_named() {
-    HOST=$(sed -n 's/^Outer window is \(0x[0-9a-f]*\),.*/\1/p' "$HOST_LOG")
-    [ -n "$HOST" ]
-}
-_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-
-# The clock's window inside the host, if there is one.
-hack_child() { xwininfo -id "$1" -children 2>/dev/null | awk '/"hoshikaze"/ { print $1; exit }'; }
-
-_narrower_than() { [ "$(geometry "$1" | cut -d' ' -f3)" -lt "$2" ]; }
-_child_size() { [ "$(geometry "$(hack_child "$1")" | cut -d' ' -f3,4)" = "$2" ]; }
-
-# host_area HOST: "x y w h" of the host's inside on the screen.
-host_area() { geometry "$1"; }
-
-# hack_fills HOST BACK FORE: the host shows the clock: our window has the host's size, the four
-# corners of the host are the background colour and the text colour is there too.
-hack_fills() {
-    local child area x y w h f n p
-    child=$(hack_child "$1")
-    [ -n "$child" ] || { HACK_WHY="no window of the clock in the host"; return 1; }
-    area=$(host_area "$1")
-    read -r x y w h <<<"$area"
-    [ "$(geometry "$child" | cut -d' ' -f3,4)" = "$w $h" ] ||
-        { HACK_WHY="the clock is $(geometry "$child" | cut -d' ' -f3,4), the host $w $h"; return 1; }
-    f=$(shot) || return 1
-    for p in "$((x + 2)) $((y + 2))" "$((x + w - 3)) $((y + 2))" "$((x + 2)) $((y + h - 3))" \
-        "$((x + w - 3)) $((y + h - 3))"; do
-        [ "$(pixel "$f" $p)" = "$2" ] || { HACK_WHY="pixel $p is $(pixel "$f" $p), not $2"; return 1; }
-    done
-    n=$(count_colour "$f" $area "$3")
-    [ "$n" -gt 500 ] || { HACK_WHY="only $n pixels of the text colour $3 in the host"; return 1; }
-    HACK_SHOT=$f
-}
-
 # ink_width FILE X Y W H COLOUR: how wide the pixels of the colour spread in the area.
 ink_width() {
     convert "$1" -alpha off -crop "$4x$5+$2+$3" +repage -fill black +opaque "$6" -format '%@' info: \
@@ -80,6 +27,8 @@ hack_term() {
 
 # hack_ends PID WHAT [SIGNAL]: the signal (TERM unless named) ends the process within 100 ms,
 # and the process dies of it, as a locker expects of its hacks: the shell sees 128 + its number.
+# The end takes 1 to 2 ms here; the bound assumes a machine that runs the process within 100 ms
+# of the signal, which a loaded one of two cores still does.
 hack_ends() {
     local sig=${3:-TERM}
     hack_term "$1" "$sig"
@@ -88,9 +37,6 @@ hack_ends() {
         fail "$2: exit status $HACK_RC after SIG$sig, not death by the signal"
     [ "$HACK_MS" -le 100 ] || fail "$2: SIG$sig took $HACK_MS ms to end it"
 }
-
-# The case's settings folder as a list of names, sizes and checksums, to compare before and after.
-config_state() { (cd "$XDG_CONFIG_HOME" && find . -type f -exec md5sum {} + | sort; find . | sort); }
 
 case_hack_window_id() {
     case_env
@@ -101,10 +47,8 @@ case_hack_window_id() {
     host_start 400 300 100 100 || fail "no host window"
     app_start --window-id "$HOST"
     poll 10 hack_fills "$HOST" "$HACK_BACK_RGB" "$E2E_FORE" || fail "the host does not show the clock: $HACK_WHY"
-    # The labels come first, the texts with the next second.
-    sleep 1.5
     local small wide f
-    f=$(shot)
+    f=$(host_texts_shot) || fail "the clock in the host did not come to rest with its texts"
     [ -n "${E2E_SHOTS:-}" ] && mkdir -p "$E2E_SHOTS" && cp "$f" "$E2E_SHOTS/host-window.png"
     small=$(ink_width "$f" $(host_area "$HOST") "$E2E_FORE")
 
@@ -112,8 +56,8 @@ case_hack_window_id() {
     xdotool windowsize "$HOST" 640 400
     poll 5 geometry_is "$HOST" 3,4 "640 400" || fail "the host did not grow: $(geometry "$HOST")"
     poll 10 hack_fills "$HOST" "$HACK_BACK_RGB" "$E2E_FORE" || fail "after the resize: $HACK_WHY"
-    sleep 0.3
-    wide=$(ink_width "$(shot)" $(host_area "$HOST") "$E2E_FORE")
+    f=$(host_texts_shot) || fail "the grown clock did not come to rest with its texts"
+    wide=$(ink_width "$f" $(host_area "$HOST") "$E2E_FORE")
     e2e_log "texts ${small} px wide at 400 x 300, ${wide} px at 640 x 400"
     # The grid's cell follows the smaller of width / 24 and height / 17: 1.41 times as large.
     [ $((wide * 100)) -ge $((small * 125)) ] || fail "the texts did not grow with the host"
@@ -124,9 +68,11 @@ case_hack_window_id() {
     xdotool windowsize "$HOST" 60 40
     local tiny
     poll 5 _narrower_than "$HOST" 80 || fail "the host did not shrink: $(geometry "$HOST")"
-    sleep 0.3
+    poll 5 _child_fits "$HOST" ||
+        fail "the clock did not follow the host down to $(geometry "$HOST" | cut -d' ' -f3,4)"
     tiny=$(geometry "$HOST" | cut -d' ' -f3,4)
-    poll 5 _child_size "$HOST" "$tiny" || fail "the clock did not follow the host down to $tiny"
+    # Still running half a second later: the time is what is checked, for a clock that would
+    # end on a size below its minimum at its next tick, which comes within 0.5 s.
     sleep 0.5
     alive || fail "the clock ended in a host of $tiny"
     xdotool windowsize "$HOST" 640 400
@@ -135,11 +81,11 @@ case_hack_window_id() {
     # Pointer and keys belong to the host: they pass through the clock, which neither ends nor
     # shows its chrome.
     hover $(($(host_area "$HOST" | cut -d' ' -f1) + 20)) $(($(host_area "$HOST" | cut -d' ' -f2) + 10))
-    xdotool click 1 click 3
+    button_click 1
+    button_click 3
     press_key "$HOST" Escape
-    sleep 0.5
-    grep -q '^ButtonPress event' "$HOST_LOG" || fail "the click did not reach the host"
-    grep -q '^KeyPress event' "$HOST_LOG" || fail "the key did not reach the host"
+    poll 3 grep -q '^ButtonPress event' "$HOST_LOG" || fail "the click did not reach the host"
+    poll 3 grep -q '^KeyPress event' "$HOST_LOG" || fail "the key did not reach the host"
     alive || fail "the clock ended on a click or a key"
     hack_fills "$HOST" "$HACK_BACK_RGB" "$E2E_FORE" || fail "after the click and the key: $HACK_WHY"
 
@@ -189,8 +135,7 @@ case_hack_locker_window() {
     [ "$(count_colour "$(shot)" 0 0 "$E2E_SCREEN_W" 150 "$HACK_BACK_RGB")" -eq 0 ] ||
         fail "the clock drew outside the host"
     # The calendar builds up and then rests, drawing the time each second.
-    sleep 1
-    until_area_changes 3 $(host_area "$HOST") || fail "the calendar's time did not move"
+    until_area_moves 3 $(host_area "$HOST") || fail "the calendar's time did not move"
 
     # The locker destroys its window: the clock ends by itself, quietly.
     kill "$HOST_PID"
@@ -412,11 +357,10 @@ case_desk_sigterm() {
     case_env
     # A state that the maximised start does not have, so that only Unload writes the 2 below.
     write_ini "[F1]\nWindowState=0\n"
-    app_start
-    wait_window 15 || fail "no window"
+    start_default || fail "the window did not come up maximised"
+    wait_digits || fail "the digital clock was not drawn"
     local ini
     ini=$(ini_file)
-    sleep 0.5
     grep -qx 'WindowState=0' "$ini" || fail "the window state was stored before the end: $(cat "$ini")"
     hack_term "$APP_PID" TERM
     e2e_log "the desk clock: status $HACK_RC $HACK_MS ms after SIGTERM"

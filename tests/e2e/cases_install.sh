@@ -4,17 +4,6 @@
 
 E2E_CASES+=(install_prefix deb_package window_identity)
 
-# The build tree the binary was built in: the nearest folder above it with a CMakeCache.txt.
-build_dir() {
-    local d
-    d=$(dirname "$E2E_BIN")
-    while [ "$d" != / ]; do
-        [ -f "$d/CMakeCache.txt" ] && { printf '%s\n' "$d"; return 0; }
-        d=$(dirname "$d")
-    done
-    return 1
-}
-
 # The sizes of the installed PNG icons, and the AppStream file's name.
 INSTALL_THEME_SIZES="16 22 24 32 48 64 128 256"
 INSTALL_METAINFO=org.example.hoshikaze.metainfo.xml

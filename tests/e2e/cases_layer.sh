@@ -7,12 +7,6 @@
 
 E2E_CASES+=(item_over_settings_title item_over_calendar)
 
-# still_screen: a screenshot of the whole screen at a moment when nothing moves on it. Prints the
-# file name.
-still_screen() {
-    WIN="0 0 $E2E_SCREEN_W $E2E_SCREEN_H" settled_shot
-}
-
 # apart_from BASE MASK: how many pixels of a still screenshot differ from BASE, leaving out MASK
 # ("x0,y0 x1,y1", or an empty text for none). Keeps the shot as LAST_SHOT.
 apart_from() {
@@ -43,16 +37,16 @@ case_item_over_settings_title() {
     wait_digits || fail "the digital clock was not drawn"
     # The pointer rests on 設定 after the click, but the item is not drawn again until it moves.
     click_at "$(slot_x 7)" "$MENU_Y"
-    local title="0 0 $E2E_SCREEN_W 127" base
+    local title=$AREA_TOP_STRIP base
     until_colour_count 5 500 $title "$E2E_FORE" || fail "no settings title (${LAST_COUNT} px)"
     base=$(still_screen) || fail "the settings screen never stood still"
 
     local holes=""
-    hover "$(slot_x 7)" "$MENU_Y"
-    wait_item_shown "$base" "$title" "設定 under the pointer" || fail "no 設定 over the title"
+    hover_until 3 "$(slot_x 7)" "$MENU_Y" _differs_in "$base" "$title" || fail "no 設定 over the title"
     screen_back "$base" "" "resting on 設定" || holes+=" after 設定 went;"
 
-    xdotool mousemove 960 600 mousedown 3
+    xdotool mousemove 960 600
+    button_down 3
     wait_item_shown "$base" "$title" "the items of the right button" ||
         { xdotool mouseup 3; fail "no items while the right button is held"; }
     xdotool mouseup 3
@@ -71,7 +65,7 @@ case_item_over_calendar() {
     poll 5 maximised "$WID" || fail "not maximised: $(wm_state "$WID")"
     wait_digits || fail "the digital clock was not drawn"
     click_at "$(slot_x 4)" "$MENU_Y"
-    local strip="0 $((E2E_SCREEN_H - 127)) $((8 * 127)) 127" base
+    local strip=$AREA_SWATCHES base
     until_colour_count 5 500 $strip "$E2E_RED" || fail "no red 31 in the sixth row (${LAST_COUNT} px)"
     # The running time of the title changes every second: it is left out of every comparison.
     local time_mask="1180,80 1660,200"
@@ -79,17 +73,19 @@ case_item_over_calendar() {
     base=$(still_screen) || fail "the calendar never stood still"
 
     local holes=""
-    hover "$(slot_x 4)" $((E2E_SCREEN_H - 60))
-    wait_item_shown "$base" "$strip" "the fourth swatch" || fail "no swatch over the 31"
+    hover_until 3 "$(slot_x 4)" $((E2E_SCREEN_H - 60)) _differs_in "$base" "$strip" ||
+        fail "no swatch over the 31"
     # Resting there while the running time ticks on.
-    sleep 1
+    until_area_changes 3 $AREA_TITLE_TIME || fail "the running time stopped under the swatch"
     screen_back "$base" "$time_mask" "resting on the fourth swatch" ||
         holes+=" after the fourth swatch went;"
 
-    xdotool mousemove 960 600 mousedown 3
+    xdotool mousemove 960 600
+    button_down 3
     wait_item_shown "$base" "$strip" "the items of the right button" ||
         { xdotool mouseup 3; fail "no items while the right button is held"; }
-    sleep 1
+    until_area_changes 3 $AREA_TITLE_TIME ||
+        { xdotool mouseup 3; fail "the running time stopped while the right button was held"; }
     xdotool mouseup 3
     screen_back "$base" "$time_mask" "holding and releasing the right button" ||
         holes+=" after the right button;"

@@ -12,7 +12,7 @@ MON_PACKAGES="xserver-xorg-core xserver-xorg-video-dummy"
 
 # mon_start_x: starts that server on a display number it picks itself and sets DISPLAY.
 mon_start_x() {
-    local at="$CASE_DIR/xorg" i
+    local at="$CASE_DIR/xorg"
     mkdir -p "$at/conf.d"
     cat >"$at/dummy.conf" <<'EOF'
 Section "Device"
@@ -40,14 +40,10 @@ EOF
     Xorg -displayfd 3 -config "$at/dummy.conf" -configdir "$at/conf.d" -noreset -nolisten tcp \
         -ac -dpi 96 -logfile "$at/xorg.log" 3>"$at/displayfd" >"$at/out.log" 2>&1 &
     case_owns $!
-    for i in $(seq 100); do
-        [ -s "$at/displayfd" ] && break
-        sleep 0.05
-    done
-    [ -s "$at/displayfd" ] || { e2e_log "Xorg did not start: $(tail -n 20 "$at/out.log")"; return 1; }
+    poll 5 test -s "$at/displayfd" || { e2e_log "Xorg did not start: $(tail -n 20 "$at/out.log")"; return 1; }
     DISPLAY=":$(tr -d '[:space:]' <"$at/displayfd")"
     export DISPLAY
-    poll 5 xwininfo -root >/dev/null 2>&1 || return 1
+    poll 5 _server_answers || return 1
     # Two outputs of the driver, each with a mode of its own: a monitor without one (as
     # xrandr --setmonitor makes) has no CRTC, and the server keeps the pointer off it.
     if ! { xrandr --addmode DUMMY1 1920x1080 &&
@@ -66,11 +62,7 @@ mon_start_wm() {
     HOME="$CASE_DIR/wm-home" openbox --sm-disable >"$CASE_DIR/openbox.log" 2>&1 &
     MON_WM=$!
     case_owns "$MON_WM"
-    poll 10 _wm_ready || { e2e_log "openbox did not take the screen"; return 1; }
-}
-_wm_ready() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
-        xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= '
+    poll 10 wm_ready || { e2e_log "openbox did not take the screen"; return 1; }
 }
 
 # mon_run WHAT POINTER-X EXPECTED [INI]: with the settings file INI (empty when not given) and
@@ -84,6 +76,10 @@ mon_run() {
     wait_window 15 || fail "$what: no window"
     poll 5 geometry_is "$WID" 1,2,3,4 "$expected" ||
         fail "$what: the window is at $(geometry "$WID"), not $expected"
+    # Once the clock has drawn there it has taken the place in; half a second more is what the
+    # check gives a late move, by the clock or the window manager, to show. That time is the
+    # point of the wait: it assumes that either of them answers a configure within 0.5 s.
+    until_colour_count 10 500 $expected "$E2E_FORE" || fail "$what: the clock was not drawn there"
     sleep 0.5
     geometry_is "$WID" 1,2,3,4 "$expected" || fail "$what: the window moved to $(geometry "$WID")"
     e2e_log "$what: $(geometry "$WID")"

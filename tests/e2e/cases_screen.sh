@@ -7,52 +7,6 @@
 E2E_CASES+=(default_colours digits_tick menu_hover calendar_click maximise_button window_drag
     settings_written_at_exit second_instance colour_swatch large_screen)
 
-px() { echo $(($1 / 15)); }   # twips to pixels, truncated
-CELL=953
-CELL2=1906
-GRID_LEFT=2964
-
-# Digital clock items as "x y w h" in pixels: column c gives x = gridLeft + cell2 * c, row r gives
-# y = cell * r; a size-1 item of two digits is about cell2 square, a size-2 item twice that.
-area_item() {
-    local col=$1 row=$2 scale=$3
-    echo "$(px $((GRID_LEFT + CELL2 * col))) $(px $((CELL * row))) $(px $((CELL2 * scale))) $(px $((CELL2 * scale)))"
-}
-AREA_HOUR=$(area_item 1 1 2)
-AREA_SECOND=$(area_item 7 3 1)
-AREA_DAY=$(area_item 4 12 2)
-AREA_MONTH=$(area_item 1 12 2)
-AREA_WEEKDAY=$(area_item 7 12 2)
-
-# Calendar grid: columns are cell2 * 10 / 7 = 2723 twips wide from gridLeft + cell2, row r's top
-# is at (r + 1.5) * cell2.
-CAL_COLW=2723
-cal_column() { echo "$(px $((GRID_LEFT + CELL2 + CAL_COLW * $1))) $(px $((CELL2 * 3 / 2)))" \
-    "$(px $CAL_COLW) $((E2E_SCREEN_H - $(px $((CELL2 * 3 / 2)))))"; }
-# The box of today's cell, a little inside so that its edges do not matter.
-cal_cell() {
-    echo "$(($(px $((GRID_LEFT + CELL2 + CAL_COLW * $1))) + 3)) $(($(px $((CELL2 * ($2 * 2 + 3) / 2))) + 3)) 120 120"
-}
-# The time cells of the calendar and info screens' title: items 8 to 10 at gridLeft + n * cell2.
-AREA_TITLE_TIME="$(px $((GRID_LEFT + 8 * CELL2))) $(px $((CELL2 * 3 / 4))) $(px $((3 * CELL2))) $(px $((CELL2 * 3 / 4)))"
-
-# Menu strip slots (cell2 wide, along the top edge) and the caption buttons at the top right.
-slot_x() { echo $(($(px $((CELL2 * ($1 - 1)))) + 55)); }
-MENU_Y=60
-MAXIMISE_X=$((E2E_SCREEN_W - $(px $((CELL2 * 3 / 2)))))
-
-start_default() {
-    app_start "$@"
-    wait_window 15 || return 1
-    poll 5 maximised "$WID" || { e2e_log "not maximised: $(wm_state "$WID")"; return 1; }
-}
-
-# The digital clock is up once its fixed labels and items stand in the text colour.
-wait_digits() {
-    until_colour_count 10 500 $AREA_HOUR "$E2E_FORE" ||
-        { e2e_log "no text colour in the hour digits (last count ${LAST_COUNT:-?})"; return 1; }
-}
-
 case_default_colours() {
     case_env
     start_default || fail "the window did not come up maximised"
@@ -76,13 +30,9 @@ case_digits_tick() {
     start_default || fail "no window"
     wait_digits || fail "the digital clock was not drawn"
     until_area_changes 3 $AREA_SECOND || fail "the seconds did not change within 3 s"
-    # The roll takes five 90 ms steps; a second later the digits must differ again.
-    sleep 0.6
-    local a b
-    a=$(shot)
-    sleep 1.0
-    b=$(shot)
-    changes "$a" "$b" $AREA_SECOND || fail "the seconds are the same in two shots a second apart"
+    # Once that roll has ended, the next second rolls in within a second: a still screen comes
+    # between two rolls, at most a second before the next one starts.
+    until_area_moves 1 $AREA_SECOND || fail "the seconds did not change again within a second"
     alive || fail "the program died"
 }
 
@@ -95,15 +45,13 @@ case_menu_hover() {
     f=$(shot)
     n=$(count_colour "$f" $label "$E2E_FORE")
     [ "$n" -eq 0 ] || fail "the menu strip shows $n text pixels before any hover"
-    hover "$(slot_x 1)" "$MENU_Y"
-    until_colour_count 3 200 $label "$E2E_FORE" || fail "情報 did not appear on hover (${LAST_COUNT} px)"
+    hover_until 3 "$(slot_x 1)" "$MENU_Y" _colour_count_at_least 200 $label "$E2E_FORE" ||
+        fail "情報 did not appear on hover (${LAST_COUNT} px)"
     # The raised look has a black shadow.
     n=$(count_colour "$(shot)" $label '#000000')
     [ "$n" -gt 50 ] || fail "the label has no shadow ($n black pixels)"
     # Leaving the zone erases the label again.
-    xdotool mousemove 960 540
-    sleep 0.05
-    xdotool mousemove 962 545
+    hover 960 540
     until_colour_gone 3 $label "$E2E_FORE" || fail "the label stayed after the pointer left (${LAST_COUNT} px)"
 }
 
@@ -122,8 +70,7 @@ case_calendar_click() {
     until_colour_count 5 3000 $(cal_column 0) "$E2E_RED" ||
         fail "no red Sunday column after the click on 暦 (${LAST_COUNT} red px)"
     local f n
-    sleep 0.3
-    f=$(shot)
+    f=$(still_screen) || fail "the calendar never stood still"
     n=$(count_colour "$f" $(cal_column 6) "$E2E_RED")
     [ "$n" -eq 0 ] || fail "$n red pixels in the Saturday column"
     # The 1st is a Friday, so today, the 3rd, opens row 2 under Sunday: a box filled in red.
@@ -145,10 +92,12 @@ case_maximise_button() {
     # The normal window has the initial bounds: 495, 495, 6000 x 4500 twips.
     poll 5 geometry_is "$WID" 3,4 '400 300' ||
         fail "the window is $(geometry "$WID") after a click on the maximise button"
-    # In the small window cell2 is 500 twips (33 px): the button is the second strip from the right.
-    local x y
+    # In the small window the button is the second strip from the right.
+    local x y bx by
     read -r x y _ _ <<<"$(geometry "$WID")"
-    click_at $((x + 400 - 50)) $((y + 10))
+    grid_at 400 300
+    read -r bx by <<<"$(strip_middle -2)"
+    click_at $((x + bx)) $((y + by))
     poll 5 maximised "$WID" || fail "not maximised again: $(geometry "$WID")"
     quit_with_escape || fail "Escape did not end the program cleanly"
 }
@@ -162,33 +111,31 @@ case_window_drag() {
     poll 5 geometry_is "$WID" 3,4 '400 300' ||
         fail "the window did not open normal: $(geometry "$WID")"
     read -r x y w h <<<"$(geometry "$WID")"
-    # The middle of the window is outside every chrome zone.
+    # The middle of the window is outside every chrome zone. The window follows each step of the
+    # pointer before the next one comes, as it follows a hand.
     local sx=$((x + w / 2)) sy=$((y + h / 2))
     xdotool mousemove "$sx" "$sy"
-    sleep 0.1
-    xdotool mousedown 1
+    button_down 1
     local i
     for i in 1 2 3 4 5 6 7 8 9 10; do
         xdotool mousemove $((sx + 20 * i)) $((sy + 15 * i))
-        sleep 0.03
+        poll 3 geometry_is "$WID" 1,2 "$((x + 20 * i)) $((y + 15 * i))" ||
+            { xdotool mouseup 1; fail "step $i of the drag left the window at $(geometry "$WID")"; }
     done
-    sleep 0.1
     xdotool mouseup 1
     poll 3 geometry_is "$WID" 1,2 "$((x + 200)) $((y + 150))" ||
         fail "after a drag by (200, 150) from ($x, $y) the window is at $(geometry "$WID")"
     read -r x2 y2 _ _ <<<"$(geometry "$WID")"
     e2e_log "moved from $x,$y to $x2,$y2"
-    # The size grip, the bottom-right cell2 square (500 twips, 33 px, in this window), resizes.
-    xdotool mousemove $((x2 + w - 8)) $((y2 + h - 8))
-    sleep 0.05
-    xdotool mousemove $((x2 + w - 6)) $((y2 + h - 6))
-    sleep 0.1
-    xdotool mousedown 1
+    # The size grip, the bottom-right cell2 square (500 twips, 33 px, in this window), resizes;
+    # again the window follows each step.
+    hover $((x2 + w - 9)) $((y2 + h - 8))
+    button_down 1
     for i in 1 2 3 4 5 6 7 8 9 10; do
         xdotool mousemove $((x2 + w - 6 + 10 * i)) $((y2 + h - 6 + 8 * i))
-        sleep 0.03
+        poll 3 geometry_is "$WID" 3,4 "$((w + 10 * i)) $((h + 8 * i))" ||
+            { xdotool mouseup 1; fail "step $i of the grip's drag left the window at $(geometry "$WID")"; }
     done
-    sleep 0.1
     xdotool mouseup 1
     poll 3 geometry_is "$WID" 1,2,3,4 "$x2 $y2 $((w + 100)) $((h + 80))" ||
         fail "after a drag of the grip by (100, 80) the window is $(geometry "$WID"), was $x2 $y2 $w $h"
@@ -244,9 +191,9 @@ case_colour_swatch() {
     case_env
     start_default || fail "no window"
     wait_digits || fail "the digital clock was not drawn"
-    local strip="0 $((E2E_SCREEN_H - 127)) $((8 * 127)) 127" f
+    local strip=$AREA_SWATCHES f
     xdotool mousemove 960 540
-    xdotool mousedown 3
+    button_down 3
     # Swatch 3 (dark green, 0x00008000) and swatch 6 (purple, 0x00C000C0) among the others.
     until_colour_count 3 200 $strip '#008000' || { xdotool mouseup 3; fail "no green swatch while the right button is held"; }
     f=$(shot)
@@ -274,8 +221,11 @@ case_large_screen() {
     e2e_start_x "$at" || fail "no second X server"
     case_owns "${E2E_PIDS[@]:n}"
     start_default || fail "the window did not come up maximised on the large screen"
-    local hour="$(((5928 + 3812) / 15)) $((1906 / 15)) $((4 * 3812 / 15)) $((2 * 3812 / 15))"
-    local second="$(((5928 + 7 * 3812) / 15)) $((3 * 1906 / 15)) $((3812 / 15)) $((3812 / 15))"
+    local hour second
+    grid_at "$E2E_SCREEN_W" "$E2E_SCREEN_H"
+    # The hour and the 12-hour hour beside it, two items of size 2 in one box.
+    hour=$(grid_box $((G_LEFT + G_CELL2)) "$G_CELL" $((4 * G_CELL2)) $((2 * G_CELL2)))
+    second=$(item_box 7 3 1)
     until_colour_count 10 2000 $hour "$E2E_FORE" ||
         fail "the hour is not drawn where the large grid puts it (${LAST_COUNT} px)"
     [ "$(pixel "$(shot)" 10 1080)" = "$E2E_BACK" ] || fail "the margin is not background"

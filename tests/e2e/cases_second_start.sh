@@ -17,7 +17,6 @@ other_window() {
 }
 
 _iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
-_viewable_window() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 _active_is() { [ "$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed 's/.*# //')" = "$(printf '0x%x' "$1")" ]; }
 # The window is the topmost client in openbox's stacking order.
 _topmost() {
@@ -26,7 +25,7 @@ _topmost() {
     [ "$(printf '%d' "$top")" = "$(printf '%d' "$1")" ]
 }
 _focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(printf '%d' "$1")" ]; }
-_shown_to_user() { _viewable_window "$1" && _topmost "$1" && _focused "$1" && _active_is "$1"; }
+_shown_to_user() { _viewable "$1" && _topmost "$1" && _focused "$1" && _active_is "$1"; }
 window_report() {
     printf 'map: %s; WM_STATE: %s; active: %s; stacking: %s; focus: %s' \
         "$(xwininfo -id "$1" 2>/dev/null | sed -n 's/.*Map State: //p')" \
@@ -68,7 +67,10 @@ case_second_start_shows_first() {
     for arg in /s /c /p; do
         second_start "$arg"
     done
-    sleep 0.5
+    # Still minimised a second later: the time is what is checked, the second within which a start
+    # from the menu must bring the window back, below. Both assume that the running copy acts on
+    # a request within that second.
+    sleep 1
     _iconic "$WID" || fail "a screensaver switch brought the window back: $(window_report "$WID")"
 
     # A start from the menu brings it back: mapped, on top and focused, within 1 s.

@@ -1,110 +1,10 @@
 # End-to-end cases for the settings screen driven by the pointer, the screensaver host's "/c" and
-# "/p" switches, and the size grip at the smallest window.
-# The settings screen puts one character in each grid cell: column c, row r is the cell at
-# gridLeft + c * cell, gridTop + r * cell. In the maximised 1920 x 1080 window that is cell 953,
-# gridLeft 2964 and gridTop 0 twips (CELL and GRID_LEFT of cases_screen.sh). In the normal window
-# of the initial bounds, 6000 x 4500 twips, it is cell 250, gridLeft 0 and gridTop 125.
+# "/p" switches, and the size grip at the smallest window. The places of the settings screen's
+# boxes and buttons are in lib.sh, which the present-day calendar's cases read too.
 # shellcheck shell=bash disable=SC2046,SC2086
 # (Areas are "x y w h" texts split into four words on purpose.)
 
 E2E_CASES+=(settings_pointer settings_delete cmdline_configure cmdline_preview grip_minimum)
-
-# The grid the settings screen is drawn on, in twips, and where the window is on the screen in
-# pixels: set by settings_grid_maximised or settings_grid_normal.
-S_LEFT=0 S_TOP=0 S_CELL=0 S_X=0 S_Y=0
-settings_grid_maximised() { S_LEFT=$GRID_LEFT S_TOP=0 S_CELL=$CELL S_X=0 S_Y=0; }
-settings_grid_normal() {
-    S_LEFT=0 S_TOP=125 S_CELL=250
-    read -r S_X S_Y _ _ <<<"$(geometry "$1")"
-}
-
-# The cell of column c, row r as "x y w h" in screen pixels, and its middle as "x y".
-s_cell() {
-    local x0 y0
-    x0=$(px $((S_LEFT + S_CELL * $1)))
-    y0=$(px $((S_TOP + S_CELL * $2)))
-    echo "$((S_X + x0)) $((S_Y + y0)) $(($(px $((S_LEFT + S_CELL * ($1 + 1)))) - x0))" \
-        "$(($(px $((S_TOP + S_CELL * ($2 + 1)))) - y0))"
-}
-s_middle() {
-    echo "$((S_X + $(px $((S_LEFT + S_CELL * $1 + S_CELL / 2))))) $((S_Y + $(px $((S_TOP + S_CELL * $2 + S_CELL / 2)))))"
-}
-
-# The check boxes of options 1 to 8 as "column row", and a cell of each button.
-BOX_CELL=("" "8 3" "12 3" "16 3" "8 5" "12 5" "8 6" "8 8" "2 11")
-BUTTON_SAVE="3 14"
-BUTTON_DELETE="12 14"
-BUTTON_YES="11 15"
-# The question "宜しいですか?" fills columns 2 to 8 of row 15 while it is asked.
-question_area() {
-    local x y w h
-    read -r x y _ h <<<"$(s_cell 2 15)"
-    read -r w _ _ _ <<<"$(s_cell 9 15)"
-    echo "$x $y $((w - x)) $h"
-}
-
-# box_state FILE OPTION: 1 when the option's box shows "■", 0 for "□", ? for neither. The glyph's
-# middle decides: "■" is filled there, "□" is hollow. The glyph stands a little up and left of the
-# middle of its cell (its raised look is drawn 30 twips up-left of its shadow).
-box_state() {
-    local x y w h half n
-    read -r x y w h <<<"$(s_cell ${BOX_CELL[$2]})"
-    half=$((w / 8))
-    x=$((x + w / 2 - 1 - half))
-    y=$((y + h / 2 - 1 - half))
-    n=$(count_colour "$1" "$x" "$y" $((2 * half + 1)) $((2 * half + 1)) "$E2E_FORE")
-    if [ "$n" -ge $(((2 * half + 1) * (2 * half + 1) * 3 / 4)) ]; then
-        echo 1
-    elif [ "$n" -eq 0 ]; then
-        echo 0
-    else
-        echo '?'
-    fi
-}
-
-# All eight boxes as one word, options 1 to 8, e.g. 10001010; sets BOXES.
-_read_boxes() {
-    local f i
-    f=$(shot) || return 1
-    BOXES=""
-    for i in 1 2 3 4 5 6 7 8; do
-        BOXES+=$(box_state "$f" "$i")
-    done
-}
-_boxes_are() { _read_boxes && [ "$BOXES" = "$1" ]; }
-# wait_boxes SECONDS EXPECTED: until the boxes show EXPECTED.
-wait_boxes() {
-    poll "$1" _boxes_are "$2" || { e2e_log "the boxes show $BOXES, not $2"; return 1; }
-}
-
-# press_cell "COLUMN ROW": a left click in the middle of a settings cell.
-press_cell() { click_at $(s_middle $1); }
-
-# ini_value SECTION KEY: the value under the key in that section of the case's settings file.
-ini_value() {
-    awk -v s="$1" -v k="$2" '/^\[/ { inside = ($0 == s); next }
-        inside && index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }' "$(ini_file)"
-}
-# stored_options: options 1 to 8 as stored, one word as BOXES has them.
-stored_options() {
-    local i out=""
-    for i in 1 2 3 4 5 6 7 8; do
-        out+=$(ini_value "$OPTIONS_SECTION" "$i")
-    done
-    echo "$out"
-}
-
-_options_stored_are() { [ -f "$(ini_file)" ] && [ "$(stored_options)" = "$1" ]; }
-
-# Waits until the settings screen shows the stored options in a normal window opened by the
-# screensaver host's configuration start; sets WID and the grid.
-settings_window_normal() {
-    wait_window 15 || return 1
-    poll 5 geometry_is "$WID" 3,4 '400 300' ||
-        { e2e_log "the window did not open normal: $(geometry "$WID")"; return 1; }
-    settings_grid_normal "$WID"
-    wait_boxes 10 "$1"
-}
 
 case_settings_pointer() {
     case_env
@@ -201,22 +101,33 @@ config_listing() {
     find "$XDG_CONFIG_HOME" -type f -exec md5sum {} + | sort
 }
 
+# spy_mark LOG NAME: sets the property NAME on the root window, again until the spy writing LOG
+# has reported it, so that a mark set before the spy listened still comes through. Each mark has
+# a name of its own, so that a late report of an earlier one cannot stand for it.
+_mark_seen() {
+    xprop -root -f "$2" 8s -set "$2" mark
+    grep -q "atom .*($2), time" "$1"
+}
+spy_mark() { poll 5 _mark_seen "$1" "$2"; }
+
 case_cmdline_preview() {
     case_env
     # A start that got as far as reading the window group would raise the revision to 48.
     write_ini "[F1]\nRevision=47\nWindowState=0\n$(options_ini 8=1)"
     local before spy="$CASE_DIR/maps.log" arg
     before=$(config_listing)
-    # Every top-level window mapped on the server while the case runs, however briefly.
-    stdbuf -oL xev -root -event substructure >"$spy" 2>&1 &
+    # Every top-level window mapped on the server while the case runs, however briefly. A mark
+    # set on the root window tells when the spy listens, and a second one when it has seen
+    # everything up to it: the server sends a client its events in the order they happened.
+    stdbuf -oL xev -root -event substructure -event property >"$spy" 2>&1 &
     case_owns $!
-    sleep 0.5
+    spy_mark "$spy" _HOSHI_E2E_LISTENING || fail "the spy does not listen to the root window"
     for arg in /p "/p 1234"; do
         app_start $arg
         wait_exit 5 || fail "the program kept running for '$arg'"
         [ "$APP_RC" -eq 0 ] || fail "exit status $APP_RC for '$arg'"
     done
-    sleep 0.3
+    spy_mark "$spy" _HOSHI_E2E_ENDED || fail "the spy did not see the second mark"
     ! grep -q MapNotify "$spy" || fail "a window was mapped for /p: $(grep MapNotify "$spy")"
     [ "$(config_listing)" = "$before" ] || fail "the settings folder changed: $(config_listing)"
     # The same settings without the switch show a window, which the spy sees: the option that
@@ -250,22 +161,23 @@ case_grip_minimum() {
     # their minimum. The grip's square shrinks with the window (to under 7 pixels at the smallest
     # size) and a move that leaves it moves the window instead, as does a move on in a direction
     # in which the window is already at its minimum. So the pointer starts near the corner, goes in
-    # small steps, and reaches both minimums on the same step.
-    local sx=$((x + w - 2)) sy=$((y + h - 2)) n=$(((w - min_w + 2) / 3))
-    local -a moves=()
+    # small steps, each one only once the window has followed the last (Qt would take steps that
+    # come together as one long one), and reaches both minimums on the same step.
+    local sx=$((x + w - 2)) sy=$((y + h - 2)) n=$(((w - min_w + 2) / 3)) sw sh
+    hover $((sx - 3)) $((sy - 2))
+    button_down 1
     for i in $(seq 1 "$n"); do
-        moves+=(mousemove $((sx - (w - min_w) * i / n)) $((sy - (h - min_h) * i / n)) sleep 0.01)
+        sw=$((w - (w - min_w) * i / n)) sh=$((h - (h - min_h) * i / n))
+        xdotool mousemove $((sx - w + sw)) $((sy - h + sh))
+        poll 3 geometry_is "$WID" 3,4 "$sw $sh" ||
+            { xdotool mouseup 1; fail "step $i of the grip's drag left the window $(geometry "$WID")"; }
     done
+    # On from the minimum, where the window has nothing to show for each step.
+    local -a moves=()
     for i in $(seq 1 20); do
-        moves+=(mousemove $((sx - w + min_w - 3 * i)) $((sy - h + min_h - 2 * i)) sleep 0.01)
+        moves+=(mousemove $((sx - w + min_w - 3 * i)) $((sy - h + min_h - 2 * i)))
     done
-    xdotool mousemove $((sx - 2)) $((sy - 2))
-    sleep 0.05
-    xdotool mousemove "$sx" "$sy"
-    sleep 0.1
-    xdotool mousedown 1
     xdotool "${moves[@]}"
-    sleep 0.2
     xdotool mouseup 1
     poll 3 geometry_is "$WID" 3,4 "$min_w $min_h" ||
         fail "after the grip was dragged towards 20 x 20 the window is $(geometry "$WID"), not $min_w x $min_h"

@@ -9,6 +9,9 @@ E2E_CASES+=(sizes_outside_resizes sizes_hack_host)
 # images of 8 MB each; one image of a window that escaped the screen needs gigabytes.
 SIZES_RSS_MB=200
 
+# drawn_at_rest: the clock has drawn what the last resize asked for: the screen stands still.
+drawn_at_rest() { still_screen >/dev/null; }
+
 # sizes_rss_ok WHAT: notes the resident memory and fails the case when it is above the bound.
 sizes_rss_ok() {
     local mb
@@ -31,13 +34,15 @@ case_sizes_outside_resizes() {
     xdotool windowsize "$WID" 32767 32767
     poll 5 geometry_is "$WID" 3,4 "$E2E_SCREEN_W $E2E_SCREEN_H" ||
         fail "after the first resize the window is $(geometry "$WID")"
-    sleep 1.5
+    drawn_at_rest || fail "the clock did not come to rest after the first resize"
     sizes_rss_ok "32767 x 32767"
     local round size
     for round in 1 2 3 4; do
         for size in "1920 1080" "20000 15000"; do
             xdotool windowsize "$WID" $size
-            sleep 1.5
+            poll 5 geometry_is "$WID" 1,2,3,4 "0 0 $E2E_SCREEN_W $E2E_SCREEN_H" ||
+                fail "round $round, $size: the window is $(geometry "$WID")"
+            drawn_at_rest || fail "round $round, $size: the clock did not come to rest"
             sizes_rss_ok "round $round, $size"
             geometry_is "$WID" 1,2,3,4 "0 0 $E2E_SCREEN_W $E2E_SCREEN_H" ||
                 fail "round $round, $size: the window is $(geometry "$WID")"
@@ -87,7 +92,7 @@ case_sizes_hack_host() {
 
     xdotool windowsize "$HOST" 32767 32767
     poll 5 geometry_is "$HOST" 3,4 "32767 32767" || fail "the host did not grow: $(geometry "$HOST")"
-    sleep 1.5
+    drawn_at_rest || fail "the clock did not come to rest in a host of 32767 x 32767"
     sizes_rss_ok "host 32767 x 32767"
     geometry_is "$child" 3,4 "$E2E_SCREEN_W $E2E_SCREEN_H" ||
         fail "in a host of 32767 x 32767 the clock is $(geometry "$child")"
@@ -96,7 +101,7 @@ case_sizes_hack_host() {
 
     xdotool windowsize "$HOST" 640 480
     poll 10 hack_fills "$HOST" "$E2E_BACK" "$E2E_FORE" || fail "after the host shrank: $HACK_WHY"
-    sleep 1.5
+    drawn_at_rest || fail "the clock did not come to rest in a host of 640 x 480"
     sizes_rss_ok "host 640 x 480"
     [ "$(rss_mb)" -le "$large" ] || fail "memory grew when the host shrank"
 
@@ -108,5 +113,6 @@ case_sizes_hack_host() {
     ms=$(((${EPOCHREALTIME/./} - t0) / 1000))
     e2e_log "the clock ended $ms ms after its host was destroyed, status $APP_RC"
     [ "$APP_RC" -eq 0 ] || fail "exit status $APP_RC after the host went away"
+    # About 10 ms here; the bound assumes a machine that runs the clock within half a second.
     [ "$ms" -le 500 ] || fail "the clock took $ms ms to end"
 }

@@ -36,6 +36,9 @@ EOF
         fail "weston's window is not full screen: $(geometry "$WL_XID")"
     until_colour_count 10 1000 0 0 "$E2E_SCREEN_W" "$E2E_SCREEN_H" "$WL_BACKGROUND" ||
         { cat "$CASE_DIR/weston.log" >&2; fail "weston's desktop shell drew no background"; }
+    # Qt's double-click interval as a client of weston, asked again when it is needed.
+    E2E_HINTS_PREFIX=(env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$WL_SOCKET")
+    E2E_DOUBLE_CLICK_MS=
     wl_pointer_home
 }
 _wl_window() {
@@ -58,7 +61,6 @@ wl_app_start() {
 # pointers agree, and from then on every move is a relative one.
 wl_pointer_home() {
     xdotool mousemove_relative -- "-$E2E_SCREEN_W" "-$E2E_SCREEN_H"
-    sleep 0.1
 }
 wl_pointer_to() {
     local x y
@@ -66,20 +68,25 @@ wl_pointer_to() {
     xdotool mousemove_relative -- $(($1 - x)) $(($2 - y))
 }
 
-# wl_drag X Y DX DY: a left-button drag from (X, Y) by (DX, DY) in ten steps.
+# wl_drag X Y DX DY REQUEST CHECK...: a left-button drag from (X, Y) by (DX, DY) in ten steps,
+# which the clock hands to the compositor with REQUEST (move or resize) of xdg_toplevel. The
+# compositor takes the drag over only while the button is held, so the button is let go once the
+# clock has asked for it and CHECK, polled, says that the compositor has done it.
 wl_drag() {
-    local i
-    wl_pointer_to "$1" "$2"
-    sleep 0.05
-    wl_pointer_to $(($1 + 2)) $(($2 + 2))  # the chrome takes a second move in a zone as a rest
-    sleep 0.1
-    xdotool mousedown 1
+    local i x=$1 y=$2 dx=$3 dy=$4 request=$5 asked
+    shift 5
+    asked=$(log_count "xdg_toplevel@[0-9]*\.$request\(")
+    wl_pointer_to "$x" "$y"
+    wl_pointer_to $((x + 2)) $((y + 2))
+    button_down 1
     for i in 1 2 3 4 5 6 7 8 9 10; do
-        wl_pointer_to $(($1 + 2 + $3 * i / 10)) $(($2 + 2 + $4 * i / 10))
-        sleep 0.03
+        wl_pointer_to $((x + 2 + dx * i / 10)) $((y + 2 + dy * i / 10))
     done
-    sleep 0.1
+    until_log_count 5 "xdg_toplevel@[0-9]*\.$request\(" $((asked + 1)) &&
+        poll 5 "$@"
+    local held=$?
     xdotool mouseup 1
+    return $held
 }
 
 # clock_box FILE: "X Y W H" of the area that the clock's background colour spans on the screen.
@@ -151,14 +158,14 @@ case_wayland_move_resize() {
     local dx=200 dy=150
     [ "$x" -ge $(((E2E_SCREEN_W - w) / 2)) ] && dx=-200
     [ "$y" -ge $(((E2E_SCREEN_H - h) / 2)) ] && dy=-150
-    wl_drag $((x + w / 2)) $((y + h / 2)) "$dx" "$dy"
+    wl_drag $((x + w / 2)) $((y + h / 2)) "$dx" "$dy" move _box_is "$((x + dx)) $((y + dy)) $w $h"
     poll 3 _box_is "$((x + dx)) $((y + dy)) $w $h" ||
         fail "after a drag by ($dx, $dy) from $x,$y the window is at $LAST_BOX"
     grep -aq 'xdg_toplevel@[0-9]*\.move(' "$CASE_DIR/app.log" ||
         fail "the window moved, but not by the compositor's move"
     # The size grip, the bottom-right cell2 square (33 px in this window), resizes.
     x=$((x + dx)) y=$((y + dy))
-    wl_drag $((x + w - 8)) $((y + h - 8)) 100 80
+    wl_drag $((x + w - 8)) $((y + h - 8)) 100 80 resize _box_is "$x $y $((w + 100)) $((h + 80))"
     poll 3 _box_is "$x $y $((w + 100)) $((h + 80))" ||
         fail "after a drag of the grip by (100, 80) the window is $LAST_BOX, was $x $y $w $h"
     grep -aq 'xdg_toplevel@[0-9]*\.resize(' "$CASE_DIR/app.log" ||
@@ -181,13 +188,28 @@ wl_app_said() {
     grep -av '^\[' "$CASE_DIR/app.log" | tail -n 5
 }
 
-# wl_click X Y: a rest on (X, Y), as the chrome needs to show an item, and a left click.
-wl_click() {
-    wl_pointer_to "$1" "$2"
-    sleep 0.05
-    wl_pointer_to $(($1 + 3)) $(($2 + 2))
-    sleep 0.1
-    xdotool click 1
+# wl_click_item N X Y W H: a left click on the chrome's square N of the top strip (strip_box of
+# lib.sh) of the clock's window at X, Y of W x H pixels. The pointer rests there, stepping, until
+# the clock shows the item raised, with its black shadow, which nothing else draws: then the
+# clock has the pointer there.
+_wl_step_then() {
+    local x=$1 y=$2
+    shift 2
+    E2E_STEP=$((1 - ${E2E_STEP:-0}))
+    wl_pointer_to $((x + 3 * E2E_STEP)) $((y + 2 * E2E_STEP))
+    "$@"
+}
+wl_click_item() {
+    local bx by bw bh x y
+    grid_at "$4" "$5"
+    read -r bx by bw bh <<<"$(strip_box "$1")"
+    bx=$(($2 + bx)) by=$(($3 + by))
+    x=$((bx + bw / 2)) y=$((by + bh / 2))
+    wl_pointer_to "$x" "$y"
+    E2E_STEP=0
+    poll 5 _wl_step_then "$x" "$y" _colour_count_at_least 5 "$bx" "$by" "$bw" "$bh" '#000000' ||
+        e2e_log "the item at $x,$y was not raised (${LAST_COUNT} black px)"
+    button_click 1
 }
 
 case_wayland_states() {
@@ -198,17 +220,19 @@ case_wayland_states() {
     poll 15 _box_is "$full" || fail "the clock did not open maximised: ${LAST_BOX:-nothing}"
     for step in restore maximise restore; do
         if [ "$step" = restore ]; then
-            # The maximise button of the maximised window: cell2 is 1906 twips, 127 px.
-            wl_click $((E2E_SCREEN_W - 190)) 60
+            # The maximise button of the maximised window.
+            wl_click_item -2 0 0 "$E2E_SCREEN_W" "$E2E_SCREEN_H"
             poll 5 _box_size_is "400 300" || fail "after $step the clock spans ${LAST_BOX:-nothing}" \
                 "$(wl_app_said)"
             read -r x y _ _ <<<"$LAST_BOX"
         else
-            # In the 400 x 300 window cell2 is 500 twips (33 px).
-            wl_click $((x + 400 - 50)) $((y + 10))
+            # The same button in the 400 x 300 window.
+            wl_click_item -2 "$x" "$y" 400 300
             poll 5 _box_is "$full" || fail "after $step the clock spans ${LAST_BOX:-nothing}" \
                 "$(wl_app_said)"
         fi
+        # Still running half a second later: the time is what is checked, for a clock that
+        # would end on the compositor's answer, which comes within 0.5 s.
         sleep 0.5
         alive || fail "the clock ended after $step: $(wl_app_said)"
         e2e_log "after $step: $LAST_BOX"
@@ -219,6 +243,7 @@ case_wayland_states() {
     wait_exit 2 || fail "the second copy did not end"
     [ "$APP_RC" -eq 0 ] || fail "the second copy ended with status $APP_RC"
     APP_PID=$first
+    # The same half second for the request of the second copy, which has ended by now.
     sleep 0.5
     alive || fail "the clock ended when a second copy asked for it: $(wl_app_said)"
     wl_quit_with_escape || fail "Escape did not end the program cleanly"
@@ -246,8 +271,8 @@ case_wayland_endings() {
             poll 15 _box_size_is "400 300" || fail "$how: no normal window"
         fi
         case $how in
-            # The close button of the maximised window: the rightmost cell2 strip, 127 px.
-            close) wl_click $((E2E_SCREEN_W - 60)) 60 ;;
+            # The close button of the maximised window: the rightmost square of the top strip.
+            close) wl_click_item -1 0 0 "$E2E_SCREEN_W" "$E2E_SCREEN_H" ;;
             term) kill -TERM "$APP_PID" ;;
             lost) kill -TERM "$WL_PID" ;;
         esac

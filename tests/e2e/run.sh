@@ -7,6 +7,12 @@
 #
 # E2E_VERBOSE=1 prints every case's notes, E2E_KEEP=DIR keeps the screenshots of failed cases.
 # Prints one line per case and a summary line; exits non-zero when any case failed.
+#
+# E2E_REPEAT=N runs the whole suite (or the cases named) N times on all cores, and E2E_PINNED=M
+# M times more with every process of the run on the cores E2E_CORES (default 0,1, through
+# taskset), one run after the other; then prints which cases failed in how many runs of each
+# kind, and exits non-zero when any run failed. The output of each run is kept in E2E_RUNS
+# (default a new folder under TMPDIR), whose name the table ends with.
 set -uo pipefail
 
 if [ $# -lt 1 ] || [ ! -x "$1" ]; then
@@ -17,6 +23,57 @@ E2E_BIN=$(realpath "$1")
 shift
 E2E_REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 E2E_DIR="$E2E_REPO/tests/e2e"
+
+# repeat_runs: the runs E2E_REPEAT and E2E_PINNED ask for, and the table of their failures.
+repeat_runs() {
+    local all=${E2E_REPEAT:-0} pinned=${E2E_PINNED:-0} cores=${E2E_CORES:-0,1}
+    local runs=${E2E_RUNS:-} kind i log rc failed_runs=0 total=0
+    [[ $all =~ ^[0-9]+$ && $pinned =~ ^[0-9]+$ ]] || { echo "E2E_REPEAT and E2E_PINNED are counts" >&2; return 2; }
+    if [ "$pinned" -gt 0 ]; then
+        command -v taskset >/dev/null || bash "$E2E_REPO/scripts/deps.sh" util-linux >&2 || return 1
+        taskset -c "$cores" true || { echo "taskset cannot pin to cores $cores" >&2; return 2; }
+    fi
+    [ -n "$runs" ] || runs=$(mktemp -d "${TMPDIR:-/tmp}/hoshikaze-e2e-runs.XXXXXX")
+    mkdir -p "$runs"
+    rm -f "$runs"/all-*.log "$runs"/pinned-*.log
+    for kind in all pinned; do
+        local n=$all prefix=()
+        [ "$kind" = pinned ] && n=$pinned prefix=(taskset -c "$cores")
+        for i in $(seq 1 "$n"); do
+            log="$runs/$kind-$i.log"
+            if [ "$kind" = pinned ]; then
+                echo "run $((total + 1)): pinned to cores $cores (${prefix[*]}), $i of $n"
+            else
+                echo "run $((total + 1)): on all cores, $i of $n"
+            fi
+            "${prefix[@]}" env -u E2E_REPEAT -u E2E_PINNED bash "$E2E_DIR/run.sh" "$E2E_BIN" "$@" >"$log" 2>&1
+            rc=$?
+            total=$((total + 1))
+            [ "$rc" -eq 0 ] || failed_runs=$((failed_runs + 1))
+            echo "    $(tail -n 1 "$log") ($(sed -n 's/^    took \([0-9]*\) s$/\1 s/p' "$log"))"
+        done
+    done
+    # One row per case that failed or was skipped in any run: how often on all cores and pinned.
+    echo
+    printf '%-32s %12s %12s\n' case "all cores" "pinned $cores"
+    awk -v all="$all" -v pinned="$pinned" '
+        FNR == 1 { kind = FILENAME; sub(/.*\//, "", kind); sub(/-[0-9]+\.log$/, "", kind) }
+        /^(FAIL|SKIP) / { bad[$2] = 1; n[$2 " " kind " " $1]++ }
+        END {
+            for (c in bad) {
+                a = n[c " all FAIL"] + 0; p = n[c " pinned FAIL"] + 0
+                sa = n[c " all SKIP"] + 0; sp = n[c " pinned SKIP"] + 0
+                printf "%-32s %12s %12s\n", c, a "/" all (sa ? " (" sa " skipped)" : ""), \
+                    p "/" pinned (sp ? " (" sp " skipped)" : "")
+            }
+        }' "$runs"/*.log | sort
+    echo "$((total - failed_runs)) of $total runs passed; their output is in $runs"
+    [ "$failed_runs" -eq 0 ]
+}
+if [ "${E2E_REPEAT:-0}" != 0 ] || [ "${E2E_PINNED:-0}" != 0 ]; then
+    repeat_runs "$@"
+    exit
+fi
 
 # shellcheck source=tests/e2e/lib.sh
 source "$E2E_DIR/lib.sh"
@@ -98,6 +155,8 @@ if ! e2e_start_x 2>"$E2E_TMP/x.log"; then
     echo "0 passed, 1 failed"
     exit 1
 fi
+# Asked once for the whole run; a case that clicks twice without it fails and says why.
+double_click_ms 2>>"$E2E_TMP/x.log" && export E2E_DOUBLE_CLICK_MS
 export E2E_BIN E2E_REPO E2E_DIR E2E_TMP E2E_FAKETIME_LIB DISPLAY
 
 started=$SECONDS
