@@ -50,6 +50,8 @@ source "$E2E_DIR/cases_sizes.sh"
 source "$E2E_DIR/cases_monitors.sh"
 # shellcheck source=tests/e2e/cases_layer.sh
 source "$E2E_DIR/cases_layer.sh"
+# shellcheck source=tests/e2e/cases_copy.sh
+source "$E2E_DIR/cases_copy.sh"
 
 # The program must reach the X server started here, not an offscreen or other platform.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
