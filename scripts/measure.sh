@@ -1,23 +1,35 @@
 #!/usr/bin/env bash
 # Measures what the clock costs while it runs, and how late it shows each new second: on a private
-# X server at 1920 x 1080 and on another at 3840 x 2160 it starts the real program on each screen
-# in turn (digital, analog, idle calendar, idle info), lets it settle, and takes one reading of
-# each; in the same run it does the same for the X11 reference clock (`xclock -update 1`) and for
-# tools/qt_floor, the cheapest Qt clock (qt-floor wakes once a second, qt-floor-7 about as often as
-# the digital clock's roll). Prints one table per screen size.
+# X server at 1920 x 1080, on another at 3840 x 2160 and on one at 7680 x 4320 it starts the real
+# program on each screen in turn (digital, analog, idle calendar, idle info), lets it settle, and
+# takes one reading of each; in the same run it does the same for the X11 reference clock
+# (`xclock -update 1`), for tools/mini_clock, a minimal Qt clock that prints the date and the time
+# in IPAGothic at 32 px once a second (mini-32px), and for tools/qt_floor, the cheapest Qt clock
+# (qt-floor wakes once a second, qt-floor-7 about as often as the digital clock's roll). Prints one
+# table per screen size.
 #
 #   bash scripts/measure.sh [BINARY]
 #
 # Without BINARY it builds the Release program in build-release first (only what changed); the
-# damage watcher tools/damage_latency and tools/qt_floor are built there in any case.
-# MEASURE_SECONDS=10 shortens the 60 s of each reading; MEASURE_SETTLE=5 sets the seconds that each
-# screen runs before its reading starts; MEASURE_SIZES="1920x1080" measures one screen size only.
+# damage watcher tools/damage_latency, tools/mini_clock and tools/qt_floor are built there in any
+# case. MEASURE_SECONDS=10 shortens the 60 s of each reading; MEASURE_SETTLE=5 sets the seconds
+# that each screen runs before its reading starts; MEASURE_SIZES="1920x1080" measures one screen
+# size only (a size that the X server cannot take is left out with a note).
+# MEASURE_LATER=65 takes a second reading of each program, as long as the first, that starts 65 s
+# after the program did (the row NAME-later): the first reading covers the first minute, in which
+# the clock draws every second's text for the first time, and the later one a minute after it
+# (with MEASURE_SECONDS=60, MEASURE_LATER=125). MEASURE_PROGRAMS="digital mini-32px" reads only
+# those rows' programs.
+# MEASURE_BEFORE=OTHER-BINARY reads each screen of that program too, right before the same screen
+# of BINARY (the rows before:NAME), so that two builds are compared in one run, side by side in
+# time on a machine whose load moves.
 #
 # A reading gives, over its stretch of wall time:
 # - CPU % of one core, all threads: the kernel's count of time on a processor of every thread
 #   (/proc/PID/task/TID/schedstat, in nanoseconds), sampled twice a second so that a thread that
 #   starts or ends during the reading counts for the time it ran; "main %" is the main thread's;
-# - wakeups per second of the main thread: its voluntary and involuntary context switches;
+# - wakeups per second of the main thread: its voluntary and involuntary context switches; and
+#   the same of all threads together, sampled as the CPU time is (the last column, "all w/s");
 # - the most threads seen at once;
 # - RSS and PSS at the end (/proc/PID/smaps_rollup);
 # - when each second's first change of the window reached the X server, after the true second
@@ -35,7 +47,16 @@ cd "$(dirname "$0")/.." || exit 2
 seconds=${MEASURE_SECONDS:-60}
 unseen_seconds=${MEASURE_UNSEEN_SECONDS:-30}
 settle=${MEASURE_SETTLE:-5}
-sizes=${MEASURE_SIZES:-1920x1080 3840x2160}
+sizes=${MEASURE_SIZES:-1920x1080 3840x2160 7680x4320}
+later=${MEASURE_LATER:-0}
+programs=${MEASURE_PROGRAMS:-xclock mini-32px qt-floor qt-floor-7 digital analog calendar info}
+before=${MEASURE_BEFORE:-}
+if [ -n "$before" ]; then
+    before=$(realpath "$before")
+    [ -x "$before" ] || { echo "no program at $MEASURE_BEFORE" >&2; exit 2; }
+fi
+# wanted NAME: whether the row's program is read in this run.
+wanted() { [[ " $programs " == *" $1 "* ]]; }
 
 bash scripts/deps.sh g++ cmake ninja-build pkg-config qt6-base-dev fonts-ipafont-gothic \
     libxcb1-dev libxcb-damage0-dev libxcb-screensaver0-dev libxcb-dpms0-dev x11-apps >/dev/null ||
@@ -44,14 +65,16 @@ cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOSHI_TESTS=OF
     exit 1
 if [ $# -ge 1 ]; then
     E2E_BIN=$(realpath "$1")
-    cmake --build build-release --target damage_latency qt_floor >/dev/null || exit 1
+    cmake --build build-release --target damage_latency qt_floor mini_clock >/dev/null || exit 1
 else
-    cmake --build build-release --target hoshikaze damage_latency qt_floor >/dev/null || exit 1
+    cmake --build build-release --target hoshikaze damage_latency qt_floor mini_clock >/dev/null ||
+        exit 1
     E2E_BIN=$(realpath build-release/src/platform/qt/hoshikaze)
 fi
 [ -x "$E2E_BIN" ] || { echo "no program at $E2E_BIN" >&2; exit 2; }
 DAMAGE_LATENCY=$(realpath build-release/tools/damage_latency)
 QT_FLOOR=$(realpath build-release/tools/qt_floor)
+MINI_CLOCK=$(realpath build-release/tools/mini_clock)
 
 E2E_REPO=$(pwd)
 E2E_DIR="$E2E_REPO/tests/e2e"
@@ -68,20 +91,32 @@ trap 'exit 130' INT TERM
 e2e_install_tools >/dev/null || { echo "the X server and its tools could not be installed" >&2; exit 1; }
 
 # Bash counts in 64 bits; the nanoseconds of a long-running process overflow awk's "%d".
-declare -A BASE LAST
-# sample PID: the processor time of each thread now, into LAST; a thread not seen before has run
-# from nothing, unless this is the first sample of the reading (BASE is then where it stood).
+declare -A BASE LAST BASEW LASTW
+# sample PID: the processor time and the context switches of each thread now, into LAST and
+# LASTW; a thread not seen before has run from nothing, unless this is the first sample of the
+# reading (BASE and BASEW are then where it stood).
 sample() {
-    local pid=$1 first=$2 f tid ns
+    local pid=$1 first=$2 f tid ns sw
     for f in /proc/"$pid"/task/*/schedstat; do
         { read -r ns _ <"$f"; } 2>/dev/null || continue
         tid=${f#/proc/"$pid"/task/}
         tid=${tid%/schedstat}
+        sw=$(switches_of "$pid" "$tid")
+        [ -n "$sw" ] || continue
         if [ -z "${BASE[$tid]+x}" ]; then
-            if [ "$first" = 1 ]; then BASE[$tid]=$ns; else BASE[$tid]=0; fi
+            if [ "$first" = 1 ]; then BASE[$tid]=$ns BASEW[$tid]=$sw; else BASE[$tid]=0 BASEW[$tid]=0; fi
         fi
         LAST[$tid]=$ns
+        LASTW[$tid]=$sw
     done
+}
+# switches_of PID TID: the voluntary and involuntary context switches of one thread so far.
+switches_of() {
+    local key n total=0
+    while read -r key n; do
+        case $key in voluntary_ctxt_switches: | nonvoluntary_ctxt_switches:) total=$((total + n)) ;; esac
+    done <"/proc/$1/task/$2/status" 2>/dev/null || return 0
+    echo "$total"
 }
 switches() {
     awk '/^(non)?voluntary_ctxt_switches:/ { n += $2 } END { print n + 0 }' \
@@ -90,10 +125,10 @@ switches() {
 xserver_ns() { read -r ns _ <"/proc/$XVFB_PID/schedstat" && echo "$ns"; }
 pct() { awk -v d="$1" -v t="$2" 'BEGIN { printf "%.3f", 100 * d / t }'; }
 
-# measure PID WINDOW: one reading; sets CPU, MAIN, WAKE, THREADS, LATENCY, XCPU.
+# measure PID WINDOW: one reading; sets CPU, MAIN, WAKE, ALLWAKE, THREADS, LATENCY, XCPU.
 measure() {
-    local pid=$1 wid=$2 s0 s1 x0 x1 t0 t1 dl total=0 main threads=0 n tid
-    BASE=() LAST=()
+    local pid=$1 wid=$2 s0 s1 x0 x1 t0 t1 dl total=0 main threads=0 n tid woken=0
+    BASE=() LAST=() BASEW=() LASTW=()
     "$DAMAGE_LATENCY" "$wid" "$seconds" >"$CASE_DIR/damage.log" 2>&1 &
     dl=$!
     case_owns "$dl"
@@ -111,12 +146,16 @@ measure() {
     s1=$(switches "$pid")
     x1=$(xserver_ns)
     alive "$pid" || return 1
-    for tid in "${!LAST[@]}"; do total=$((total + LAST[$tid] - BASE[$tid])); done
+    for tid in "${!LAST[@]}"; do
+        total=$((total + LAST[$tid] - BASE[$tid]))
+        woken=$((woken + LASTW[$tid] - BASEW[$tid]))
+    done
     main=$((LAST[$pid] - BASE[$pid]))
     CPU=$(pct "$total" $((t1 - t0)))
     MAIN=$(pct "$main" $((t1 - t0)))
     XCPU=$(pct $((x1 - x0)) $((t1 - t0)))
     WAKE=$(awk -v d=$((s1 - s0)) -v t=$((t1 - t0)) 'BEGIN { printf "%.1f", d * 1e9 / t }')
+    ALLWAKE=$(awk -v d=$woken -v t=$((t1 - t0)) 'BEGIN { printf "%.1f", d * 1e9 / t }')
     THREADS=$threads
     wait "$dl"
     LATENCY=$(sed -n 's/.*median \([0-9.]*\) ms, max \([0-9.]*\) ms.*/\1 \2/p' "$CASE_DIR/damage.log")
@@ -134,7 +173,18 @@ memory() {
 }
 
 report() {
-    echo "$1 $CPU $MAIN $WAKE $THREADS $RSS $PSS $LATENCY $XCPU ${2:--} ($PARTS)"
+    echo "$1 $CPU $MAIN $WAKE $THREADS $RSS $PSS $LATENCY $XCPU ${2:--} $ALLWAKE ($PARTS)"
+}
+
+# measure_later NAME PID WINDOW: with MEASURE_LATER, a second reading from that many seconds
+# after the program's start (STARTED, in nanoseconds of the wall clock).
+measure_later() {
+    [ "$later" -gt 0 ] || return 0
+    local wait_ns=$((STARTED + later * 1000000000 - $(date +%s%N)))
+    [ "$wait_ns" -gt 0 ] && sleep "$(awk -v n="$wait_ns" 'BEGIN { printf "%.3f", n / 1e9 }')"
+    measure "$2" "$3" || fail "$1 died during the later reading"
+    memory "$2"
+    report "$1-later" -
 }
 
 # Waits until the screen shows at least 500 pixels in the text colour anywhere.
@@ -166,17 +216,20 @@ start_screen() {
     sleep "$settle"
 }
 
-# One screen of the program, in a subshell of its own; prints its line of the table.
+# One screen of the program, in a subshell of its own; prints its line of the table (and that of
+# the later reading). ROW names the line, the screen's name unless given.
 measure_screen() {
-    local name=$1
+    local name=$1 row=${2:-$1}
     case_env
+    STARTED=$(date +%s%N)
     start_screen "$name"
     measure "$APP_PID" "$WID" || fail "the program died during the reading"
     memory "$APP_PID"
     local first
     first=$(sed -n 's/^first frame: \([0-9]*\) ms.*/\1/p' "$CASE_DIR/app.log" | head -n 1)
+    report "$row" "$first"
+    measure_later "$row" "$APP_PID" "$WID"
     quit_with_escape || fail "Escape did not end the program cleanly"
-    report "$name" "$first"
 }
 
 # measure_reference NAME COMMAND...: a reading of another program's window.
@@ -184,6 +237,7 @@ measure_reference() {
     local name=$1
     shift
     case_env
+    STARTED=$(date +%s%N)
     "$@" >"$CASE_DIR/app.log" 2>&1 &
     APP_PID=$!
     case_owns "$APP_PID"
@@ -193,6 +247,7 @@ measure_reference() {
     measure "$APP_PID" "$WID" || fail "$name died during the reading"
     memory "$APP_PID"
     report "$name" "$(sed -n 's/^first frame: \([0-9]*\) ms.*/\1/p' "$CASE_DIR/app.log" | head -n 1)"
+    measure_later "$name" "$APP_PID" "$WID"
 }
 
 # The processor time in nanoseconds of all threads of PID so far; their context switches are
@@ -275,18 +330,19 @@ print_table() {
     awk '
         { line[NR] = $0 }
         END {
-            printf "%-9s %7s %7s %9s %7s %6s %6s %8s %8s %7s %6s\n", "screen", "CPU %", "main %",
-                "wakeup/s", "threads", "RSS MB", "PSS MB", "2nd med", "2nd max", "X CPU %", "frame1"
+            printf "%-22s %7s %7s %9s %7s %6s %6s %8s %8s %7s %6s %8s\n", "screen", "CPU %",
+                "main %", "wakeup/s", "threads", "RSS MB", "PSS MB", "2nd med", "2nd max", "X CPU %",
+                "frame1", "all w/s"
             for (i = 1; i <= NR; ++i) {
                 split(line[i], f, " ")
-                printf "%-9s %7s %7s %9s %7s %6s %6s %8s %8s %7s %6s\n", f[1], f[2], f[3], f[4],
-                    f[5], f[6], f[7], f[8], f[9], f[10], f[11]
+                printf "%-22s %7s %7s %9s %7s %6s %6s %8s %8s %7s %6s %8s\n", f[1], f[2], f[3], f[4],
+                    f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12]
             }
             for (i = 1; i <= NR; ++i) {
                 split(line[i], f, " ")
                 s = line[i]
                 sub(/^[^(]*/, "", s)
-                printf "  %-9s %s\n", f[1], s
+                printf "  %-22s %s\n", f[1], s
             }
         }'
 }
@@ -298,30 +354,44 @@ for size in $sizes; do
     E2E_SCREEN_H=${size#*x}
     xdir="$E2E_TMP/x-$size"
     mkdir -p "$xdir"
-    e2e_start_x "$xdir" || exit 1
+    if ! e2e_start_x "$xdir"; then
+        echo
+        echo "${E2E_SCREEN_W} x ${E2E_SCREEN_H}: the X server did not start at this size; left out"
+        continue
+    fi
     XVFB_PID=${E2E_PIDS[0]}
     results=()
-    for screen in xclock qt-floor qt-floor-7 digital analog calendar info; do
-        log="$E2E_TMP/$screen.log"
-        case $screen in
-            xclock) (measure_reference xclock xclock -update 1) >"$log" 2>&1 ;;
-            qt-floor) (measure_reference "$screen" "$QT_FLOOR") >"$log" 2>&1 ;;
-            # As many wakeups a second as the digital clock's roll.
-            qt-floor-7) (measure_reference "$screen" "$QT_FLOOR" 160) >"$log" 2>&1 ;;
-            *) (measure_screen "$screen") >"$log" 2>&1 ;;
-        esac
-        if [ $? -eq 0 ]; then
-            results+=("$(tail -n 1 "$log")")
-        else
-            echo "FAIL $screen at $size" >&2
-            sed 's/^/    /' "$log" >&2
-            failed=$((failed + 1))
-        fi
-        rm -rf "$E2E_TMP"/case.*
+    for screen in xclock mini-32px qt-floor qt-floor-7 digital analog calendar info; do
+        wanted "$screen" || continue
+        rows=1
+        [ "$later" -gt 0 ] && rows=2
+        runs=("$screen")
+        case $screen in xclock | mini-32px | qt-floor*) ;; *) [ -n "$before" ] && runs=("before:$screen" "$screen") ;; esac
+        for run in "${runs[@]}"; do
+            log="$E2E_TMP/$screen.log"
+            case $run in
+                xclock) (measure_reference xclock xclock -update 1) >"$log" 2>&1 ;;
+                mini-32px) (measure_reference "$screen" "$MINI_CLOCK" 32) >"$log" 2>&1 ;;
+                qt-floor) (measure_reference "$screen" "$QT_FLOOR") >"$log" 2>&1 ;;
+                # As many wakeups a second as the digital clock's roll.
+                qt-floor-7) (measure_reference "$screen" "$QT_FLOOR" 160) >"$log" 2>&1 ;;
+                before:*) (E2E_BIN=$before measure_screen "$screen" "$run") >"$log" 2>&1 ;;
+                *) (measure_screen "$screen") >"$log" 2>&1 ;;
+            esac
+            if [ $? -eq 0 ]; then
+                mapfile -t -O "${#results[@]}" results < <(grep -E '^[^ ]+( [^ ]+){11} \(' "$log" | tail -n "$rows")
+            else
+                echo "FAIL $run at $size" >&2
+                sed 's/^/    /' "$log" >&2
+                failed=$((failed + 1))
+            fi
+            rm -rf "$E2E_TMP"/case.*
+        done
     done
     unseen=()
     if [ "$size" = 1920x1080 ] && [ "$unseen_seconds" -gt 0 ]; then
         for screen in xclock digital analog calendar info; do
+            wanted "$screen" || continue
             log="$E2E_TMP/$screen-unseen.log"
             if (measure_unseen "$screen") >"$log" 2>&1; then
                 mapfile -t -O "${#unseen[@]}" unseen < <(grep -E '^[a-z]+ (minimised|covered) ' "$log")
@@ -345,9 +415,10 @@ for size in $sizes; do
 done
 echo
 echo "CPU % is of one core, all threads (main %: the main thread alone); wakeup/s are the main"
-echo "thread's; 2nd med and 2nd max are the milliseconds from the true second to the window's first"
-echo "change in it; X CPU % is the X server alongside; frame1 is the milliseconds from the start of"
-echo "the process to its first frame on the screen."
+echo "thread's, all w/s those of all threads together; 2nd med and 2nd max are the milliseconds from"
+echo "the true second to the window's first change in it; X CPU % is the X server alongside; frame1"
+echo "is the milliseconds from the start of the process to its first frame on the screen. A row"
+echo "NAME-later is the reading right after the first one of the same process."
 echo "Unseen: CPU % and wakeup/s are of all threads; back ms runs from the command that shows the"
 echo "window again to the program's frame of the present moment sent to the X server."
 [ $failed -eq 0 ]

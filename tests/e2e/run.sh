@@ -117,6 +117,8 @@ source "$E2E_DIR/cases_place.sh"
 source "$E2E_DIR/cases_peer.sh"
 # shellcheck source=tests/e2e/cases_roll.sh
 source "$E2E_DIR/cases_roll.sh"
+# shellcheck source=tests/e2e/cases_copy.sh
+source "$E2E_DIR/cases_copy.sh"
 
 # The program must reach the X server started here, not an offscreen or other platform.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY

@@ -1,11 +1,13 @@
 // Straight drawing with the fence, or a copy inside beginPaint(): which of the two, and when the
-// first has to give way to the second.
+// first has to give way to the second; and which flushes go to the X server as copies.
 #include "platform/qt/window/presenter.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRectF>
 #include <QWindow>
+#include <cmath>
+#include <cstdint>
 
 namespace hoshi {
 
@@ -17,6 +19,7 @@ void Presenter::drawDirectWherePossible() {
         direct_ = true;
     } else if (platform == QLatin1String("xcb") && fence_.active()) {
         direct_ = true;
+        copy_ = std::make_unique<X11Copy>(static_cast<std::uint32_t>(store_.window()->winId()));
         // The X server reads the shared image after the program has sent it; the next drawing
         // must not write into it before the server is done.
         surface_.beforeWrite = [this] { fence_.wait(); };
@@ -25,6 +28,7 @@ void Presenter::drawDirectWherePossible() {
 
 void Presenter::stopDrawingDirect() {
     direct_ = false;
+    copy_.reset();
     drawnOn_ = nullptr;
     surface_.beforeWrite = nullptr;
     surface_.keepOwnImage();
@@ -74,14 +78,36 @@ void Presenter::copyIn(const QRegion& area) {
     store_.endPaint();
 }
 
+bool Presenter::sendByCopy(const QRegion& area) {
+    if (!copy_ || !copy_->active()) return false;
+    QPaintDevice* device = store_.paintDevice();
+    const auto* image =
+        device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    if (!image || image->constBits() != drawnOn_) return false;
+    // Every device pixel that a logical rectangle touches, as Qt's own flush would send them.
+    const double dpr = surface_.devicePixelRatio();
+    QRegion pixels;
+    for (const QRect& r : area) {
+        const int left = static_cast<int>(std::floor(r.x() * dpr));
+        const int top = static_cast<int>(std::floor(r.y() * dpr));
+        const int right = static_cast<int>(std::ceil((r.x() + r.width()) * dpr));
+        const int bottom = static_cast<int>(std::ceil((r.y() + r.height()) * dpr));
+        pixels += QRect(left, top, right - left, bottom - top);
+    }
+    return copy_->send(*image, pixels);
+}
+
 void Presenter::present(const QRegion& logical) {
     const QRegion area = logical & QRect(QPoint(), size_);
     if (!direct_) copyIn(area);
+    lastSent_ = area;
+    // A small change goes in the requests themselves: the server then never reads the image
+    // for it, and the fence has nothing new to wait for.
+    if (direct_ && sendByCopy(area)) return;
     // Sent without Qt's beginPaint when drawing straight, which would first wait for the X
     // server to finish with the last image; the fence lets the next drawing wait for that
     // instead, if it must.
     store_.flush(area);
-    lastSent_ = area;
     if (!direct_) return;
     fence_.mark();
     // Straight drawing rests on the store keeping the one image between flushes. Should a Qt

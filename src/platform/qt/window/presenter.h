@@ -1,13 +1,16 @@
 // The one way that what the surface drew reaches the screen, for the desk and the hack window: the
 // window's backing store, drawn on straight where it stays valid between paints, else filled from
-// the surface's own image inside beginPaint(), and flushed a region at a time.
+// the surface's own image inside beginPaint(), and flushed a region at a time; on X11 a small
+// region goes to the server as a copy inside the requests instead.
 #pragma once
 
 #include <QBackingStore>
 #include <QRegion>
 #include <QSize>
+#include <memory>
 
 #include "platform/qt/draw/surface.h"
+#include "platform/qt/window/x11_copy.h"
 #include "platform/qt/window/x11_fence.h"
 
 class QWindow;
@@ -40,11 +43,13 @@ public:
 
 private:
     void copyIn(const QRegion& area);
+    bool sendByCopy(const QRegion& area);
     void stopDrawingDirect();
 
     QtSurface& surface_;
     QBackingStore store_;
     X11Fence fence_;
+    std::unique_ptr<X11Copy> copy_;  // on X11, while drawing straight
     bool direct_ = false;
     const uchar* drawnOn_ = nullptr;  // the store's image that the surface draws on
     // The size the store is given, in logical pixels. It is never taken from the window itself,

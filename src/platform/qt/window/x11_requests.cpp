@@ -1,6 +1,8 @@
 // The X requests of the desk window, the hack's window and the fence, on Qt's connection.
 #include "platform/qt/window/x11_requests.h"
 
+#include <sys/socket.h>
+#include <sys/uio.h>
 #include <xcb/dpms.h>
 #include <xcb/xcbext.h>
 #include <QGuiApplication>
@@ -215,6 +217,116 @@ bool awaitSync(xcb_connection_t* c, unsigned int sequence) {
 
 void dropSync(xcb_connection_t* c, unsigned int sequence) {
     xcb_discard_reply(c, sequence);
+}
+
+std::optional<std::uint8_t> depthOfWordPixels(xcb_connection_t* c, std::uint32_t window) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), &error);
+    std::free(error);
+    if (!geometry) return std::nullopt;
+    const std::uint8_t depth = geometry->depth;
+    std::free(geometry);
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const std::uint16_t one = 1;
+    const bool lsbFirst = *reinterpret_cast<const unsigned char*>(&one) == 1;
+    if (setup->image_byte_order !=
+        (lsbFirst ? XCB_IMAGE_ORDER_LSB_FIRST : XCB_IMAGE_ORDER_MSB_FIRST))
+        return std::nullopt;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
+        if (it.data->depth == depth)
+            return it.data->bits_per_pixel == 32 && it.data->scanline_pad == 32
+                       ? std::optional<std::uint8_t>(depth)
+                       : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::uint32_t createCopyContext(xcb_connection_t* c, std::uint32_t window) {
+    const std::uint32_t context = xcb_generate_id(c);
+    const std::uint32_t noExposures = 0;
+    xcb_create_gc(c, context, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    return context;
+}
+
+void freeContext(xcb_connection_t* c, std::uint32_t context) {
+    xcb_free_gc(c, context);
+    xcb_flush(c);
+}
+
+std::uint32_t atomNamed(xcb_connection_t* c, const char* name) {
+    return atom(c, name);
+}
+
+bool isSyncRequest(const xcb_generic_event_t* event, std::uint32_t window, std::uint32_t protocols,
+                   std::uint32_t syncRequest) {
+    if ((event->response_type & ~0x80) != XCB_CLIENT_MESSAGE || protocols == XCB_ATOM_NONE)
+        return false;
+    const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(event);
+    return m->window == window && m->format == 32 && m->type == protocols &&
+           m->data.data32[0] == syncRequest;
+}
+
+bool isConfigureOf(const xcb_generic_event_t* event, std::uint32_t window) {
+    return (event->response_type & ~0x80) == XCB_CONFIGURE_NOTIFY &&
+           reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == window;
+}
+
+void flush(xcb_connection_t* c) {
+    xcb_flush(c);
+}
+
+std::size_t maxImageBytes(xcb_connection_t* c) {
+    // The request's own fields, and the longer length field of a big request, come off the
+    // server's limit.
+    const std::size_t limit = std::size_t{xcb_get_maximum_request_length(c)} * 4;
+    const std::size_t header = sizeof(xcb_put_image_request_t) + 4;
+    return limit > header ? limit - header : 0;
+}
+
+std::size_t widenSendBuffer(xcb_connection_t* c, std::size_t bytes) {
+    const int fd = xcb_get_file_descriptor(c);
+    int now = 0;
+    socklen_t length = sizeof now;
+    if (::getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &now, &length) != 0) return 0;
+    // Linux counts the kernel's own bookkeeping in the buffer and so doubles what it is asked
+    // for, up to twice the system's limit; a buffer that is large enough already stays.
+    if (now >= 0 && static_cast<std::size_t>(now) < bytes) {
+        const int asked = static_cast<int>(std::min<std::size_t>(bytes / 2, 1 << 30));
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &asked, sizeof asked);
+        length = sizeof now;
+        if (::getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &now, &length) != 0) return 0;
+    }
+    return now > 0 ? static_cast<std::size_t>(now) : 0;
+}
+
+void putImage(xcb_connection_t* c, std::uint32_t window, std::uint32_t context, std::uint8_t depth,
+              const unsigned char* first, int bytesPerLine, int x, int y, int width, int rows) {
+    xcb_put_image_request_t request{};
+    request.format = XCB_IMAGE_FORMAT_Z_PIXMAP;
+    request.drawable = window;
+    request.gc = context;
+    request.width = static_cast<std::uint16_t>(width);
+    request.height = static_cast<std::uint16_t>(rows);
+    request.dst_x = static_cast<std::int16_t>(x);
+    request.dst_y = static_cast<std::int16_t>(y);
+    request.depth = depth;
+    // The rows go out straight from the image, one piece each: libxcb copies them into its
+    // buffer or writes them before it returns. Its own use takes the two pieces before the first.
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    const bool whole = static_cast<std::size_t>(bytesPerLine) == rowBytes;
+    const std::size_t pieces = whole ? 1 : static_cast<std::size_t>(rows);
+    std::vector<iovec> parts(3 + pieces);
+    parts[2] = {&request, sizeof request};
+    for (std::size_t i = 0; i < pieces; ++i) {
+        auto* row = const_cast<unsigned char*>(first + i * static_cast<std::size_t>(bytesPerLine));
+        parts[3 + i] = {row, whole ? rowBytes * static_cast<std::size_t>(rows) : rowBytes};
+    }
+    xcb_protocol_request_t kind{};
+    kind.count = pieces + 1;
+    kind.opcode = XCB_PUT_IMAGE;
+    kind.isvoid = 1;
+    xcb_send_request(c, 0, parts.data() + 2, &kind);
 }
 
 }  // namespace hoshi::x11

@@ -6,6 +6,7 @@
 #include <xcb/screensaver.h>
 #include <xcb/xcb.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -65,5 +66,33 @@ unsigned int sendSync(xcb_connection_t* c);
 bool awaitSync(xcb_connection_t* c, unsigned int sequence);
 // The reply will not be asked for.
 void dropSync(xcb_connection_t* c, unsigned int sequence);
+
+// The depth of the window when the server takes the pixels of that depth as 32-bit words in this
+// machine's byte order, as the window's backing store holds them; nothing when it does not, or
+// when there is no such window.
+std::optional<std::uint8_t> depthOfWordPixels(xcb_connection_t* c, std::uint32_t window);
+// A graphics context for copying into the window that asks for no exposure events.
+std::uint32_t createCopyContext(xcb_connection_t* c, std::uint32_t window);
+void freeContext(xcb_connection_t* c, std::uint32_t context);
+// The atom of that name, or 0 (a round trip).
+std::uint32_t atomNamed(xcb_connection_t* c, const char* name);
+// Whether `event` is the window manager's request that the window's next frame tell it, through
+// the sync counter, when it is drawn (_NET_WM_SYNC_REQUEST, a WM_PROTOCOLS message).
+bool isSyncRequest(const xcb_generic_event_t* event, std::uint32_t window, std::uint32_t protocols,
+                   std::uint32_t syncRequest);
+// Whether `event` tells of a new size or place of the window.
+bool isConfigureOf(const xcb_generic_event_t* event, std::uint32_t window);
+// Sends what is waiting to go out on the connection.
+void flush(xcb_connection_t* c);
+// The most bytes of pixels that one request may carry.
+std::size_t maxImageBytes(xcb_connection_t* c);
+// Lets the connection's socket take in up to `bytes` (as far as the system allows) before a write
+// has to wait for the server to read, and returns what it takes now.
+std::size_t widenSendBuffer(xcb_connection_t* c, std::size_t bytes);
+// Sends `rows` rows of `width` 32-bit pixels, `bytesPerLine` apart in memory from `first`, to the
+// window at (x, y) in one request; `rows * width * 4` must not exceed maxImageBytes(). The server
+// takes the pixels from the request, so the memory may be written again as soon as this returns.
+void putImage(xcb_connection_t* c, std::uint32_t window, std::uint32_t context, std::uint8_t depth,
+              const unsigned char* first, int bytesPerLine, int x, int y, int width, int rows);
 
 }  // namespace hoshi::x11
