@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QRectF>
 #include <QWindow>
-#include <cmath>
 #include <cstdint>
 
 namespace hoshi {
@@ -87,13 +86,9 @@ bool Presenter::sendByCopy(const QRegion& area) {
     // Every device pixel that a logical rectangle touches, as Qt's own flush would send them.
     const double dpr = surface_.devicePixelRatio();
     QRegion pixels;
-    for (const QRect& r : area) {
-        const int left = static_cast<int>(std::floor(r.x() * dpr));
-        const int top = static_cast<int>(std::floor(r.y() * dpr));
-        const int right = static_cast<int>(std::ceil((r.x() + r.width()) * dpr));
-        const int bottom = static_cast<int>(std::ceil((r.y() + r.height()) * dpr));
-        pixels += QRect(left, top, right - left, bottom - top);
-    }
+    for (const QRect& r : area)
+        pixels +=
+            QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr).toAlignedRect();
     return copy_->send(*image, pixels);
 }
 
