@@ -14,8 +14,8 @@ using D = DeskClock;
 // to do nothing: each screen below draws only for a new second, and the watchers rebuild only
 // for a new day or a redraw that is asked for, which an event brings and wakes the timer for.
 bool digitalQuiet(const D& d) {
-    // The first tick after a roll may find the next second already; once a tick has found
-    // nothing new, the ticks until the next second only read the clock.
+    // The roll's last step watches once more, as the next second may be here already; once a
+    // watch has found nothing new, the ticks until the next second only read the clock.
     return d.mode() == DigitalClock::kWatchMode && d.digital().quietTicks() >= 1;
 }
 bool analogQuiet(const D& d) {
@@ -37,7 +37,7 @@ const std::array<DeskClock::ModeEntry, 12> DeskClock::kModes = {{
     {0, 10, [](D& d) { d.startScreen(); }, nullptr},
     {DigitalClock::kLabelsMode, 100, [](D& d) { d.digital().printLabelsThenWatch(); }, nullptr},
     {DigitalClock::kWatchMode, 100, [](D& d) { d.digital().watchSecond(); }, digitalQuiet},
-    {DigitalClock::kRollMode, 90, [](D& d) { d.digital().rollStep(); }, nullptr},
+    {DigitalClock::kRollMode, 90, [](D& d) { d.digital().rollStep(); }, digitalQuiet},
     {AnalogClock::kMode, 100, [](D& d) { d.analog().watchSecond(); }, analogQuiet},
     {CalendarScreen::kStartMode, 100, [](D& d) { d.calendar().start(); }, nullptr},
     {InfoScreen::kBuildMode, 50, [](D& d) { d.info().buildInfoStep(); }, nullptr},

@@ -81,6 +81,14 @@ void DigitalClock::watchSecond() {
     if (quietTicks_ < 255) ++quietTicks_;
 }
 
+bool DigitalClock::showsPresentMoment() const {
+    const LocalTime now = ctx_.clock.now();
+    for (int i = 0; i <= 9; ++i) {
+        if (momentText(i, now, ctx_.app.calendarRules()) != item(i).text) return false;
+    }
+    return true;
+}
+
 void DigitalClock::rollStep() {
     const int s = rollStep_;
     const Geometry& geo = ctx_.geo;
@@ -132,6 +140,9 @@ void DigitalClock::rollStep() {
         printItems();
         ctx_.setMode(kWatchMode);
         resumeMode_ = kWatchMode;
+        // A watch now that would find nothing new makes this tick the first quiet one, so that
+        // the timer may sleep until the next second instead of waking once more to find nothing.
+        if (showsPresentMoment()) quietTicks_ = 1;
     }
 }
 

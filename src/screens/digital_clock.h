@@ -57,6 +57,9 @@ public:
     int quietTicks() const { return quietTicks_; }
 
 private:
+    // Whether the items already show the texts of the present moment.
+    bool showsPresentMoment() const;
+
     ScreenContext& ctx_;
     std::array<Item, 10> items_;
     std::uint8_t resumeMode_ = 0;

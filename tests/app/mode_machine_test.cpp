@@ -133,14 +133,22 @@ TEST(ModeMachine, TicksSureToDoNothingUntilTheNextSecondLetTheTimerSleep) {
     EXPECT_FALSE(rig.timer.idle);
     rig.tick(5);
     ASSERT_EQ(rig.desk.mode(), 11);
-    EXPECT_FALSE(rig.timer.idle) << "the tick after a roll may find the next second";
-    rig.tick();
-    EXPECT_TRUE(rig.timer.idle);
+    EXPECT_TRUE(rig.timer.idle) << "a roll that ended within its second leaves nothing to watch";
     rig.clock.advanceSeconds(1);
     rig.timer.wake();  // as the sleeping timer's tick at the new second
     rig.tick();
     EXPECT_EQ(rig.desk.mode(), 12);
     EXPECT_FALSE(rig.timer.idle) << "the roll's ticks all count";
+
+    // A roll that ends after the next second has come keeps the timer awake for the tick that
+    // starts the next roll.
+    rig.tick(4);
+    rig.clock.advanceSeconds(1);
+    rig.tick();
+    ASSERT_EQ(rig.desk.mode(), 11);
+    EXPECT_FALSE(rig.timer.idle) << "the next second came during the roll";
+    rig.tick();
+    EXPECT_EQ(rig.desk.mode(), 12);
 }
 
 // The watcher of the idle info screen and calendar: when it rebuilds and what it remembers.
