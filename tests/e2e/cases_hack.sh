@@ -304,6 +304,18 @@ _forked_clock() {
 # The other locker: xsecurelock runs its saver module once per monitor, as "SAVER -root" with the
 # monitor's window in XSCREENSAVER_WINDOW. Both ways the README gives of choosing the clock are
 # run: the binary as the module, and xsecurelock's module that runs the line of ~/.xscreensaver.
+# descends_from PID ANCESTOR: whether ANCESTOR is PID's parent, or its parent's, and so on.
+descends_from() {
+    local p=$1 parent
+    while [ "$p" -gt 1 ]; do
+        parent=$(ps -o ppid= -p "$p" 2>/dev/null | tr -d ' ') || return 1
+        [ -n "$parent" ] || return 1
+        [ "$parent" = "$2" ] && return 0
+        p=$parent
+    done
+    return 1
+}
+
 case_hack_xsecurelock() {
     if ! command -v xsecurelock >/dev/null; then
         bash "$E2E_REPO/scripts/deps.sh" xsecurelock >&2 || skip "xsecurelock could not be installed"
@@ -332,8 +344,10 @@ case_hack_xsecurelock() {
         until_colour_count 15 1000000 0 0 "$E2E_SCREEN_W" "$E2E_SCREEN_H" "$HACK_BACK_RGB" ||
             fail "$way: the locked screen does not show the clock (${LAST_COUNT} px): $(tail -n 5 "$CASE_DIR/xsecurelock.log")"
         local clock args window
-        clock=$(ps -eo pid=,args= | awk -v b="$E2E_BIN" '$2 == b { print $1; exit }')
-        [ -n "$clock" ] || fail "$way: no clock among the processes"
+        # Only a clock the locker started: another run on the same machine may have one too.
+        clock=$(ps -eo pid=,args= | awk -v b="$E2E_BIN" '$2 == b { print $1 }' |
+            while read -r p; do descends_from "$p" "$locker" && echo "$p"; done | head -n 1)
+        [ -n "$clock" ] || fail "$way: no clock among the locker's processes"
         args=$(tr '\0' ' ' <"/proc/$clock/cmdline")
         window=$(tr '\0' '\n' <"/proc/$clock/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
         e2e_log "$way: $args, XSCREENSAVER_WINDOW=$window"
