@@ -56,6 +56,8 @@ source "$E2E_DIR/cases_fonts.sh"
 source "$E2E_DIR/cases_disk.sh"
 # shellcheck source=tests/e2e/cases_place.sh
 source "$E2E_DIR/cases_place.sh"
+# shellcheck source=tests/e2e/cases_sway.sh
+source "$E2E_DIR/cases_sway.sh"
 
 # The program must reach the X server started here, not an offscreen or other platform.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY

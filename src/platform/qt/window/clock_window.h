@@ -179,6 +179,7 @@ private:
     Qt::MouseButton swallowed_ = Qt::NoButton;
     bool systemMoveStarted_ = false;
     bool systemResizeStarted_ = false;
+    bool pressing_ = false;  // the core is handling a press of the left button
     // HOSHI_LOG_FIRST_FRAME: report on stderr when the first frame reaches the screen.
     bool logFirstFrames_ = false;
     bool firstFrameLogged_ = false;

@@ -294,6 +294,18 @@ void ClockWindow::setWindowState(int state) {
 }
 
 void ClockWindow::setMousePointer(int pointer) {
+    // The core shows the move or resize pointer at a press that will drag the window. A
+    // compositor moves the window by the pointer's travel from where it is when asked, so it is
+    // asked now: asked at the first motion, the window would lag by that first step for good.
+    if (pressing_ && !placesItself() && live()) {
+        if (pointer == kPointerMove && !systemMoveStarted_) {
+            systemMoveStarted_ = true;
+            startSystemMove();
+        } else if (pointer == kPointerResize && !systemResizeStarted_) {
+            systemResizeStarted_ = true;
+            startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+        }
+    }
     const Qt::CursorShape shape = pointer == kPointerMove     ? Qt::SizeAllCursor
                                   : pointer == kPointerResize ? Qt::SizeFDiagCursor
                                                               : Qt::ArrowCursor;
