@@ -5,7 +5,7 @@
 # shellcheck shell=bash disable=SC2034
 # (APP_PREFIX is read by app_start in lib.sh.)
 
-E2E_CASES+=(sway_drag sway_scale)
+E2E_CASES+=(sway_drag sway_scale sway_tiled)
 
 SWAY_PACKAGES=(sway jq grim)
 SWAY_USER=hoshikaze-sway
@@ -195,4 +195,44 @@ _text_on_output() {
     shift
     WAYLAND_DISPLAY="$SWAY_WL" grim "$f" 2>/dev/null || return 1
     [ "$(count_colour "$f" "$@" "$E2E_FORE")" -gt 1000 ]
+}
+
+# A clock in sway's tile, started normal or maximised, is no normal window there: a drag of its
+# grip asks for no size, and at the end it stores the state it started in and its normal bounds,
+# not the tile's size.
+case_sway_tiled() {
+    case_env
+    local start state
+    for start in normal maximised; do
+        state=2
+        rm -f "$(ini_file)"
+        [ "$start" = normal ] && state=0 && write_ini "$(options_ini 4=1 5=0)"
+        sway_tile_once "$start" "$state"
+        kill -TERM "$SWAY_PID"
+        wait "$SWAY_PID" 2>/dev/null
+    done
+}
+sway_tile_once() {
+    sway_start
+    sway_app_start
+    poll 15 _sway_size_is "$((E2E_SCREEN_W - 4)) $((E2E_SCREEN_H - 27))" ||
+        fail "$1: the clock does not fill its tile: ${SWAY_RECT:-no window}"
+    local x y w h
+    read -r x y w h _ <<<"$SWAY_RECT"
+    until_colour_count 5 $((w * h / 2)) "$x" "$y" "$w" "$h" "$E2E_BACK" ||
+        fail "$1: the clock's background is not on the screen (${LAST_COUNT:-no} pixels)"
+    # A drag of the grip, the bottom-right corner, asks no size of a window in a tile.
+    sway_drag $((x + w - 20)) $((y + h - 20)) -300 -200
+    poll 2 _sway_size_is "$w $h" || fail "$1: a drag of the grip changed the tile to ${SWAY_RECT:-nothing}"
+    alive || fail "$1: the clock ended"
+    kill -TERM "$APP_PID"
+    wait_exit 10 || fail "$1: the clock did not end on SIGTERM"
+    [ "$APP_RC" -eq 0 ] || fail "$1: exit status $APP_RC"
+    local kv ini
+    ini=$(ini_file)
+    for kv in "WindowState=$2" Width=6000 Height=4500; do
+        grep -qx "$kv" "$ini" ||
+            fail "$1: $kv is not stored: $(grep -E '^(WindowState|Top|Left|Width|Height)=' "$ini")"
+    done
+    e2e_log "$1: WindowState=$2 stored, and the normal bounds"
 }

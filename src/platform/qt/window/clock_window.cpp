@@ -86,7 +86,7 @@ bool ClockWindow::placesItself() const {
 }
 
 bool ClockWindow::live() const {
-    return shown_ && !closing_ && state_ == kNormal && !awaitingNormal_;
+    return shown_ && !closing_ && state_ == kNormal && !awaitingNormal_ && !imposed_;
 }
 
 double ClockWindow::logicalDpi() const {
@@ -239,6 +239,7 @@ void ClockWindow::exposeEvent(QExposeEvent*) {
 void ClockWindow::resizeEvent(QResizeEvent*) {
     updateScale();
     const bool outside = !ownGeometry_ && shown_;  // else the setter raises Resize itself
+    if (outside) checkImposed();
     if (outside) {
         adoptRealGeometry();
         // The window system's answer to an earlier request may come after a later one of ours,
