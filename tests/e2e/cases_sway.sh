@@ -94,14 +94,21 @@ _sway_size_is() {
     [ "$(cut -d' ' -f3,4 <<<"$SWAY_RECT")" = "$1" ]
 }
 
-# sway_drag X Y DX DY: a left-button drag from (X, Y) by (DX, DY) in ten steps.
+# sway_drag X Y DX DY [REQUEST]: a left-button drag from (X, Y) by (DX, DY) in ten steps. With a
+# request of xdg_toplevel (move, resize), the steps wait until the clock has made it: a press
+# reaches a slow client (a sanitizer's build) after the user's first step, and the compositor
+# starts from where the pointer is when the request comes.
 sway_drag() {
-    local i
+    local i before
     xdotool mousemove "$1" "$2"
     sleep 0.05
     xdotool mousemove $(($1 + 2)) $(($2 + 2))  # the chrome takes a second move in a zone as a rest
     sleep 0.1
+    before=$(_requests "${5:-}")
     xdotool mousedown 1
+    if [ -n "${5:-}" ]; then
+        poll 3 _requested "$5" "$before" || e2e_log "no $5 request at the press"
+    fi
     for i in 1 2 3 4 5 6 7 8 9 10; do
         xdotool mousemove $(($1 + 2 + $3 * i / 10)) $(($2 + 2 + $4 * i / 10))
         sleep 0.03
@@ -109,6 +116,12 @@ sway_drag() {
     sleep 0.1
     xdotool mouseup 1
 }
+
+_requests() {
+    [ -n "$1" ] || return 0
+    grep -ac "xdg_toplevel@[0-9]*\\.$1(" "$CASE_DIR/app.log"
+}
+_requested() { [ "$(_requests "$1")" -gt "$2" ]; }
 
 # A floating normal window follows a drag of its middle and a drag of its grip exactly: the
 # compositor's move and resize start at the press, not at the first step after it.
@@ -125,11 +138,11 @@ case_sway_drag() {
     # The clock has drawn its first frame on sway's output, so it takes the pointer.
     until_colour_count 5 $((w * h / 2)) "$x" "$y" "$w" "$h" "$E2E_BACK" ||
         fail "the clock's background is not on the screen (${LAST_COUNT:-no} pixels)"
-    sway_drag $((x + w / 2)) $((y + h / 2)) -200 -150
+    sway_drag $((x + w / 2)) $((y + h / 2)) -200 -150 move
     poll 3 _sway_rect_near "$((x - 200)) $((y - 150)) $w $h" ||
         fail "a drag by (-200, -150) from $x,$y put the window at ${SWAY_RECT:-nowhere}"
     read -r x y w h _ <<<"$SWAY_RECT"
-    sway_drag $((x + w - 8)) $((y + h - 8)) 100 80
+    sway_drag $((x + w - 8)) $((y + h - 8)) 100 80 resize
     poll 3 _sway_rect_near "$x $y $((w + 100)) $((h + 80))" ||
         fail "a drag of the grip by (100, 80) made the window ${SWAY_RECT:-nothing}, was $x $y $w $h"
     alive || fail "the clock ended during the drags"
