@@ -119,6 +119,8 @@ source "$E2E_DIR/cases_peer.sh"
 source "$E2E_DIR/cases_roll.sh"
 # shellcheck source=tests/e2e/cases_copy.sh
 source "$E2E_DIR/cases_copy.sh"
+# shellcheck source=tests/e2e/cases_sway.sh
+source "$E2E_DIR/cases_sway.sh"
 
 # The program must reach the X server started here, not an offscreen or other platform.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY

@@ -61,7 +61,7 @@ public:
     void setLeft(double twips) override;
     void setWidth(double twips) override;
     void setHeight(double twips) override;
-    int windowState() const override { return state_; }
+    int windowState() const override;
     void setWindowState(int state) override;
     void setMousePointer(int pointer) override;
     void unload() override;
@@ -96,6 +96,9 @@ private:
     QSize heldPixels() const;
     QSize devicePixels() const;
     void updateScale();
+    // Follows a change of the scale of the window's screen while the window stays on it.
+    void watchScreen();
+    void followScale();
     void applyNormalGeometry();
     void moveTo();    // applies top_/left_, or starts the system move under a compositor
     void resizeTo();  // applies width_/height_, or starts the system resize, then raises Resize
@@ -109,6 +112,8 @@ private:
     void settleHeldSize();
     // The answers are the window's real bounds: it is maximised, or its size is held.
     bool answersRealBounds() const;
+    // Whether the compositor's last size for a window it reports normal is a tile's.
+    void checkImposed();
     void takeState(int state);
     // Where the server has the window, in logical pixels; nothing off X11.
     std::optional<QPoint> placeOnServer() const;
@@ -141,6 +146,7 @@ private:
     void adoptPlaceOfPress(const QMouseEvent* e);
 
     WindowEvents* core_ = nullptr;
+    QMetaObject::Connection screenWatch_;  // to the screen that holds the window
     QtSurface surface_;
     Presenter presenter_;
     QRegion lastShown_;
@@ -179,6 +185,11 @@ private:
     Qt::MouseButton swallowed_ = Qt::NoButton;
     bool systemMoveStarted_ = false;
     bool systemResizeStarted_ = false;
+    bool pressing_ = false;  // the core is handling a press of the left button
+    // A tiling compositor (sway) holds the window at a size of its own, which Qt 6.4 does not
+    // report as a state: the window is then no normal window, though Qt reports it as one.
+    bool imposed_ = false;
+    int asked_ = kMaximised;  // the last state other than minimised that the core asked for
     // HOSHI_LOG_FIRST_FRAME: report on stderr when the first frame reaches the screen.
     bool logFirstFrames_ = false;
     bool firstFrameLogged_ = false;

@@ -94,7 +94,9 @@ void ClockWindow::mousePressEvent(QMouseEvent* e) {
     }
     double x = 0, y = 0;
     mouseAt(e, x, y);
+    pressing_ = button == kLeftButton;
     core_->onMouseDown(button, shiftOf(e->modifiers()), x, y);
+    pressing_ = false;
     flush();
 }
 

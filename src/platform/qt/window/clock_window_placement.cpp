@@ -148,7 +148,9 @@ bool ClockWindow::fitNormalTo(const Bounds& area, bool move) {
 }
 
 void ClockWindow::holdToDesktop(bool resized) {
-    if (state_ != kNormal || closing_ || awaitingNormal_ || isMaximised() || isMinimised()) return;
+    if (state_ != kNormal || closing_ || awaitingNormal_ || imposed_ || isMaximised() ||
+        isMinimised())
+        return;
     const Bounds desk = desktopArea();
     // The window system may hand over a window far larger than what was asked for, even while
     // the bounds of a drag are ours; it goes back to what the model allows.
@@ -243,9 +245,27 @@ void ClockWindow::resizeTo() {
     dispatchResize();
 }
 
+int ClockWindow::windowState() const {
+    if (!imposed_ || state_ == kMinimised) return state_;
+    // A window in a tile has no normal bounds for the user to move or resize, as a maximised one
+    // has none. Unload stores the state the clock asked for, which a tile did not change.
+    return closing_ ? asked_ : kMaximised;
+}
+
 bool ClockWindow::answersRealBounds() const {
-    // While closing, the normal bounds are what Unload stores; a size still held is not one.
-    return state_ == kMaximised || (sizeHeld_.isActive() && !closing_);
+    // While closing, the normal bounds are what Unload stores; a size still held is not one, nor
+    // a tile's.
+    return state_ == kMaximised || (sizeHeld_.isActive() && !closing_) || (imposed_ && !closing_);
+}
+
+void ClockWindow::checkImposed() {
+    if (placesItself() || !shown_ || closing_) return;
+    // The user's own resize and a state that the compositor reports are no tile.
+    if (systemResizeStarted_ || isMaximised() || isMinimised() ||
+        (QWindow::windowStates() & Qt::WindowFullScreen))
+        return;
+    // A compositor that leaves the size to the client configures none, or the one asked for.
+    imposed_ = QWindow::size() != normalPixels().size();
 }
 
 void ClockWindow::takeState(int state) {
@@ -255,6 +275,7 @@ void ClockWindow::takeState(int state) {
 
 void ClockWindow::setWindowState(int state) {
     if (state < kNormal || state > kMaximised || state == state_) return;
+    if (state != kMinimised) asked_ = state;
     sizeHeld_.stop();  // what the window system is about to do counts no more
     takeState(state);
     awaitingNormal_ = false;  // asked anew below, if at all
@@ -294,6 +315,18 @@ void ClockWindow::setWindowState(int state) {
 }
 
 void ClockWindow::setMousePointer(int pointer) {
+    // The core shows the move or resize pointer at a press that will drag the window. A
+    // compositor moves the window by the pointer's travel from where it is when asked, so it is
+    // asked now: asked at the first motion, the window would lag by that first step for good.
+    if (pressing_ && !placesItself() && live()) {
+        if (pointer == kPointerMove && !systemMoveStarted_) {
+            systemMoveStarted_ = true;
+            startSystemMove();
+        } else if (pointer == kPointerResize && !systemResizeStarted_) {
+            systemResizeStarted_ = true;
+            startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+        }
+    }
     const Qt::CursorShape shape = pointer == kPointerMove     ? Qt::SizeAllCursor
                                   : pointer == kPointerResize ? Qt::SizeFDiagCursor
                                                               : Qt::ArrowCursor;
@@ -356,7 +389,9 @@ void ClockWindow::settleHeldSize() {
 }
 
 void ClockWindow::adoptRealGeometry(bool stateKnown) {
-    if (state_ != kNormal || closing_ || awaitingNormal_ || isMaximised() || isMinimised()) return;
+    if (state_ != kNormal || closing_ || awaitingNormal_ || imposed_ || isMaximised() ||
+        isMinimised())
+        return;
     // While the user drags, the window system still answers the requests of earlier steps;
     // taking those answers would throw the window back under the pointer. Once the compositor
     // has taken over the drag, its answers are all there is to know.
