@@ -121,6 +121,8 @@ source "$E2E_DIR/cases_roll.sh"
 source "$E2E_DIR/cases_copy.sh"
 # shellcheck source=tests/e2e/cases_sway.sh
 source "$E2E_DIR/cases_sway.sh"
+# shellcheck source=tests/e2e/cases_remote.sh
+source "$E2E_DIR/cases_remote.sh"
 
 # The program must reach the X server started here, not an offscreen or other platform.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY

@@ -6,9 +6,36 @@
 #include <QPainter>
 #include <QRectF>
 #include <QWindow>
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
 
 namespace hoshi {
+
+namespace {
+
+// Whether the memory at p is mapped shared with another process. Qt's X11 store hands out an
+// image in memory that the X server shares where it can, and one of the program's own heap where
+// it cannot (a server on another machine, or QT_XCB_NO_MITSHM); Qt then sends only what
+// beginPaint() marked, so the clock must draw through it.
+bool inSharedMemory(const void* p) {
+    std::ifstream maps("/proc/self/maps");
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::uintptr_t from = 0;
+        std::uintptr_t to = 0;
+        char perms[5] = {};
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %4s", &from, &to, perms) != 3)
+            continue;
+        if (at >= from && at < to) return perms[3] == 's';
+    }
+    return false;
+}
+
+}  // namespace
 
 Presenter::Presenter(QWindow* window, QtSurface& surface) : surface_(surface), store_(window) {}
 
@@ -49,8 +76,9 @@ void Presenter::fit(QSize logical, QSize devicePixels) {
     const bool usable = image && image->size() == devicePixels &&
                         (image->format() == QImage::Format_RGB32 ||
                          image->format() == QImage::Format_ARGB32_Premultiplied);
-    if (!usable) {
-        // Not an image of the kind the surface draws on: it keeps one of its own from now on.
+    if (!usable || (copy_ && !inSharedMemory(image->constBits()))) {
+        // Not an image of the kind the surface draws on, or one that the X server does not read
+        // straight: the surface keeps one of its own from now on.
         stopDrawingDirect();
         surface_.resize(devicePixels);
         return;
