@@ -47,6 +47,15 @@ unseen_wakeups() {
     WAKEUPS=$(($(all_switches) - a))
 }
 
+# The events that the going out of sight itself brought (the window manager's state, the
+# server's replies) reach the clock's threads later on a loaded machine: the count starts once
+# half a second has passed without a wakeup, or after five seconds whatever they do.
+_unseen_quiet() {
+    unseen_wakeups 0.5
+    [ "$WAKEUPS" -eq 0 ]
+}
+unseen_settle() { poll 5 _unseen_quiet || true; }
+
 # unseen_noticed WHAT ACTION...: runs ACTION and waits until the clock says that nobody sees it.
 # SEEN_BEFORE is the count of its lines that say it is seen, for the return.
 unseen_noticed() {
@@ -62,6 +71,7 @@ unseen_noticed() {
 # (0.25/s, the harness's own signals and the X server's replies included) is allowed for it.
 unseen_while_away() {
     printf '%s\n' "$UNSEEN_AFTER" >"$CASE_DIR/faketime.rc"
+    unseen_settle
     unseen_wakeups 4
     e2e_log "$1: $WAKEUPS wakeups in 4 s"
     [ "$WAKEUPS" -le 1 ] || fail "$1, the clock woke $WAKEUPS times in 4 s"
@@ -179,6 +189,7 @@ case_unseen_hack_host() {
     until_area_changes 3 $(host_area "$HOST") || fail "the clock does not tick in the host"
     unseen_noticed "host unmapped" xdotool windowunmap "$HOST"
     poll 5 eval '! _viewable "$HOST"' || fail "the host stayed mapped"
+    unseen_settle
     unseen_wakeups 4
     e2e_log "host unmapped: $WAKEUPS wakeups in 4 s"
     [ "$WAKEUPS" -le 1 ] || fail "with the host unmapped, the clock woke $WAKEUPS times in 4 s"
