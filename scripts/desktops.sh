@@ -19,7 +19,7 @@ desktops=(
     "icewm: wm-maximise=place_icewm_maximise"
     "fluxbox: wm-maximise=place_fluxbox_maximise"
     "weston: start-maximised=wayland_maximised drag-grip=wayland_move_resize restore-maximise=wayland_states endings=wayland_endings"
-    "sway: drag-grip=sway_drag scale=sway_scale tile=sway_tiled"
+    "sway: drag-grip=sway_drag tile=sway_tiled"
 )
 untested=(xfwm4 marco mutter kwin_x11 kwin_wayland cage)
 

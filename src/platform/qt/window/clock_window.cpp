@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QExposeEvent>
 #include <QGuiApplication>
-#include <QScreen>
 
 #include <cstdio>
 
@@ -32,13 +31,11 @@ ClockWindow::ClockWindow() : presenter_(this, surface_) {
     surface_.resize(QSize(roundEven(normal.width() * dpr), roundEven(normal.height() * dpr)));
     create();  // the native window, so that it can carry the task-bar state before it is shown
     connect(this, &QWindow::screenChanged, this, [this] {
-        watchScreen();
         updateScale();
         fitImage();
         dispatchResize();
     });
     connect(this, &QWindow::windowStateChanged, this, [this] { stateChanged(); });
-    watchScreen();
     // The window manager sends the state right behind the size, in the same burst of events; a
     // quarter of a second is far beyond that, and short enough that no user sees the wait.
     sizeHeld_.setSingleShot(true);
@@ -54,32 +51,6 @@ ClockWindow::ClockWindow() : presenter_(this, surface_) {
 }
 
 ClockWindow::~ClockWindow() = default;
-
-void ClockWindow::watchScreen() {
-    QObject::disconnect(screenWatch_);
-    QScreen* s = screen();
-    if (!s) return;
-    // A compositor changes an output's scale without moving any window to another screen, and
-    // Qt 6.4's Wayland plugin takes a window's scale from its screen only when the window moves
-    // to another: the window would go on drawing at the old scale, upscaled and blocky, or at
-    // four times the pixels needed. The screen reports its new logical size before it takes the
-    // new scale, so the scales are compared once the screen's reports are all in.
-    screenWatch_ = connect(
-        s, &QScreen::geometryChanged, this, [this] { followScale(); }, Qt::QueuedConnection);
-}
-
-void ClockWindow::followScale() {
-    const QScreen* s = screen();
-    if (!wayland_ || !s || !shown_ || closing_ || s->devicePixelRatio() == devicePixelRatio())
-        return;
-    // The plugin reads the screen's scale when it makes its own window for this one, and only
-    // then; showing the window again makes a new one, in the states this one holds.
-    destroy();
-    QWindow::show();
-    updateScale();
-    fitImage();
-    dispatchResize();
-}
 
 bool ClockWindow::placesItself() const {
     return !wayland_;

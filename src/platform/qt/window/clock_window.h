@@ -96,9 +96,6 @@ private:
     QSize heldPixels() const;
     QSize devicePixels() const;
     void updateScale();
-    // Follows a change of the scale of the window's screen while the window stays on it.
-    void watchScreen();
-    void followScale();
     void applyNormalGeometry();
     void moveTo();    // applies top_/left_, or starts the system move under a compositor
     void resizeTo();  // applies width_/height_, or starts the system resize, then raises Resize
@@ -146,7 +143,6 @@ private:
     void adoptPlaceOfPress(const QMouseEvent* e);
 
     WindowEvents* core_ = nullptr;
-    QMetaObject::Connection screenWatch_;  // to the screen that holds the window
     QtSurface surface_;
     Presenter presenter_;
     QRegion lastShown_;
