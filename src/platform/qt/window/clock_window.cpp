@@ -163,6 +163,8 @@ void ClockWindow::flush() {
 void ClockWindow::finish() {
     if (unloadDone_) return;
     closing_ = true;
+    // A window minimised when the session ends is stored in the state it comes back in, so that
+    // the next start shows it.
     if (state_ == kMinimised) state_ = beforeMinimised_;
     unloadDone_ = true;
     if (core_) core_->onUnload();
@@ -264,14 +266,7 @@ void ClockWindow::compositorReported() {
 }
 
 void ClockWindow::closeEvent(QCloseEvent* e) {
-    closing_ = true;
-    // A window minimised when the session ends is stored in the state it comes back in, so that
-    // the next start shows it.
-    if (state_ == kMinimised) state_ = beforeMinimised_;
-    if (!unloadDone_) {
-        unloadDone_ = true;
-        if (core_) core_->onUnload();
-    }
+    finish();
     e->accept();  // unloading is never cancelled
 }
 

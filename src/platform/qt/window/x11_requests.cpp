@@ -10,12 +10,28 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace hoshi::x11 {
 
 namespace {
+
+struct Freed {
+    void operator()(void* p) const { std::free(p); }
+};
+
+// The geometry of a window, or none; the error of a window that is gone comes back here, not to
+// Qt's log.
+std::unique_ptr<xcb_get_geometry_reply_t, Freed> geometryOf(xcb_connection_t* c,
+                                                            std::uint32_t window) {
+    xcb_generic_error_t* error = nullptr;
+    std::unique_ptr<xcb_get_geometry_reply_t, Freed> reply(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), &error));
+    std::free(error);
+    return reply;
+}
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
@@ -114,13 +130,9 @@ std::optional<Size> watchStructure(xcb_connection_t* c, std::uint32_t window) {
     const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     std::free(attributes);
     xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
-    error = nullptr;
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), &error);
-    std::free(error);
+    const auto geometry = geometryOf(c, window);
     if (!geometry) return std::nullopt;
     const Size size{geometry->width, geometry->height};
-    std::free(geometry);
     xcb_flush(c);
     return size;
 }
@@ -179,16 +191,11 @@ bool dpmsOff(xcb_connection_t* c) {
 }
 
 std::optional<Point> rootPosition(xcb_connection_t* c, std::uint32_t window) {
-    xcb_generic_error_t* error = nullptr;
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), &error);
-    std::free(error);
+    const auto geometry = geometryOf(c, window);
     if (!geometry) return std::nullopt;
-    const xcb_window_t root = geometry->root;
-    std::free(geometry);
-    error = nullptr;
+    xcb_generic_error_t* error = nullptr;
     xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
-        c, xcb_translate_coordinates(c, window, root, 0, 0), &error);
+        c, xcb_translate_coordinates(c, window, geometry->root, 0, 0), &error);
     std::free(error);
     if (!at) return std::nullopt;
     const Point p{at->dst_x, at->dst_y};
@@ -220,13 +227,9 @@ void dropSync(xcb_connection_t* c, unsigned int sequence) {
 }
 
 std::optional<std::uint8_t> depthOfWordPixels(xcb_connection_t* c, std::uint32_t window) {
-    xcb_generic_error_t* error = nullptr;
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), &error);
-    std::free(error);
+    const auto geometry = geometryOf(c, window);
     if (!geometry) return std::nullopt;
     const std::uint8_t depth = geometry->depth;
-    std::free(geometry);
     const xcb_setup_t* setup = xcb_get_setup(c);
     const std::uint16_t one = 1;
     const bool lsbFirst = *reinterpret_cast<const unsigned char*>(&one) == 1;
