@@ -14,6 +14,15 @@ inline const std::string kGothicFont = "ＭＳ ゴシック";
 // "3" left triangle, "4" right triangle. Surfaces draw these glyphs themselves.
 inline const std::string kSymbolFont = "Marlett";
 
+// A box in twips that drawing is kept inside while `on`.
+struct ClipBox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool on = false;
+};
+
 // What the next drawing operation uses. Setting a field never draws.
 struct DrawState {
     Colour fore = 0xFFC0C0;  // text and default line colour
@@ -25,6 +34,9 @@ struct DrawState {
     int penWidth = 1;  // pixels, for lines
     int penX = 0;      // twips: where print() puts the text's top-left corner
     int penY = 0;
+    // While on, print, line, box, filledBox and setPixel change only the pixels that
+    // filledBox(clip.x, clip.y, clip.width, clip.height) would cover; clear() ignores it.
+    ClipBox clip;
 };
 
 class Surface {
@@ -45,6 +57,8 @@ public:
         state_.penX = x;
         state_.penY = y;
     }
+    void setClip(int x, int y, int width, int height) { state_.clip = {x, y, width, height, true}; }
+    void clearClip() { state_.clip.on = false; }
 
     // Fill everything with the back colour; the pen goes to 0, 0.
     virtual void clear() = 0;
