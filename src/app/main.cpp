@@ -17,7 +17,7 @@
 #include "platform/qt/lost_connection.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_launch_services.h"
-#include "platform/qt/qt_settings_store.h"
+#include "platform/qt/settings_file/qt_settings_store.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/qt/window/clock_window.h"

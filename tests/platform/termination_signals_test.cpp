@@ -16,7 +16,7 @@
 #include "app/desk_clock.h"
 #include "platform/child_process.h"
 #include "platform/qt/window/clock_window.h"
-#include "platform/qt/qt_settings_store.h"
+#include "platform/qt/settings_file/qt_settings_store.h"
 #include "platform/qt_app.h"
 #include "settings/settings_io.h"
 #include "support/fakes.h"

@@ -1,7 +1,7 @@
 // Replacing a file whole or not at all. Every step that can lose a byte is checked before the
 // rename: a write can be short or fail (a full disk, a quota, a size limit), and a failed flush to
 // the disk shows only in fsync or close.
-#include "platform/qt/file_replace.h"
+#include "platform/qt/settings_file/file_replace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

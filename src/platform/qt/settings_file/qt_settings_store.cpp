@@ -2,7 +2,7 @@
 // The file is read as plain text and written in the form Qt's INI format has, so that files of
 // earlier versions read the same; nothing in it is ever decoded into other types, and a file far
 // larger than any the clock writes is moved aside rather than read.
-#include "platform/qt/qt_settings_store.h"
+#include "platform/qt/settings_file/qt_settings_store.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/qt/file_replace.h"
+#include "platform/qt/settings_file/file_replace.h"
 
 namespace hoshi {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "platform/qt/ini_text.h"
+#include "platform/qt/settings_file/ini_text.h"
 #include "platform/settings_store.h"
 
 namespace hoshi {

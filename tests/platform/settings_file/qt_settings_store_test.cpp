@@ -1,6 +1,6 @@
 // The INI store: where the file is, Japanese sections and texts both ways, deletion of the
 // whole entry, damaged files, and writes that cannot be kept reported as such.
-#include "platform/qt/qt_settings_store.h"
+#include "platform/qt/settings_file/qt_settings_store.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/child_process.h"
-#include "platform/qt/ini_text.h"
+#include "platform/qt/settings_file/ini_text.h"
 #include "settings/settings_io.h"
 #include "support/fakes.h"
 

@@ -1,13 +1,13 @@
 // Writing the INI text of the settings file: the program's keys escaped as Qt escapes them and
 // put into the file's bytes where Qt would put them, every other line left as it stood, and the
 // whole held within the size that the reader takes.
-#include "platform/qt/ini_text.h"
+#include "platform/qt/settings_file/ini_text.h"
 
 #include <algorithm>
 #include <map>
 #include <vector>
 
-#include "platform/qt/ini_escapes.h"
+#include "platform/qt/settings_file/ini_escapes.h"
 
 namespace hoshi {
 

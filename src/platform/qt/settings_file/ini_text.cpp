@@ -1,7 +1,7 @@
 // Reading the INI text of the settings file. The grammar is the one Qt's INI format
 // has on Linux: "[section]" lines, "key=value" lines, ';' comments, %XX and %UXXXX escapes in
 // names, quoted values with C-like escapes, and unquoted commas making a list.
-#include "platform/qt/ini_text.h"
+#include "platform/qt/settings_file/ini_text.h"
 
 #include <QStringDecoder>
 #include <QStringList>
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/qt/ini_escapes.h"
+#include "platform/qt/settings_file/ini_escapes.h"
 
 namespace hoshi {
 
