@@ -144,9 +144,11 @@ void prepareHack(const HackRequest& request, AppState& app, SettingsStore& store
     // no reader of the launch mode treats differently from a normal start.
     app.launchMode = kLaunchSaver;
     if (request.screen == HackScreen::kFromOptions) return;
-    app.options[1] = request.screen == HackScreen::kDigital ? 1 : 0;
-    app.options[2] = request.screen == HackScreen::kAnalog ? 1 : 0;
-    app.options[3] = request.screen == HackScreen::kCalendar ? 1 : 0;
+    OptionView(app.options)
+        .setFirstScreen(request.screen == HackScreen::kDigital    ? FirstScreen::kDigital
+                        : request.screen == HackScreen::kAnalog   ? FirstScreen::kAnalog
+                        : request.screen == HackScreen::kCalendar ? FirstScreen::kCalendar
+                                                                  : FirstScreen::kNone);
 }
 
 }  // namespace hoshi

@@ -42,7 +42,8 @@ namespace {
 void readLaunchMode(AppState& app, SettingsStore& store, const std::string& args) {
     SettingsContext ctx{app, store, nullptr, nullptr};
     settingsIO(SettingsAction::kRead, SettingsGroup::kOptions, ctx);
-    app.launchMode = app.options[8] == 0 ? kLaunchNormal : launchModeFor(args);
+    app.launchMode =
+        OptionView(app.options).actsAsScreensaver() ? launchModeFor(args) : kLaunchNormal;
 }
 
 }  // namespace

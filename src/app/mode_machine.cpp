@@ -81,12 +81,20 @@ void DeskClock::startScreen() {
     layOutGrid();
     if (app_.launchMode >= kLaunchPlain) {
         setMode(SettingsScreen::kDrawMode);
-    } else if (app_.options[1] == 1) {
-        setMode(DigitalClock::kLabelsMode);
-    } else if (app_.options[2] == 1) {
-        setMode(AnalogClock::kMode);
-    } else if (app_.options[3] == 1) {
-        setMode(CalendarScreen::kStartMode);
+    } else {
+        switch (OptionView(app_.options).firstScreen()) {
+            case FirstScreen::kDigital:
+                setMode(DigitalClock::kLabelsMode);
+                break;
+            case FirstScreen::kAnalog:
+                setMode(AnalogClock::kMode);
+                break;
+            case FirstScreen::kCalendar:
+                setMode(CalendarScreen::kStartMode);
+                break;
+            case FirstScreen::kNone:
+                break;
+        }
     }
 }
 

@@ -128,17 +128,18 @@ public:
             kept = ctx_.store.flush();
         }
 
-        const auto& options = ctx_.app.options;
+        const OptionView options(ctx_.app.options);
         WindowHost* window = ctx_.window;
         if (window != nullptr) {
+            const StartSize size = options.startSize();
             if (opensOnSettings(ctx_.app.launchMode)) {
                 // The screensaver host's configuration page opens as a normal window.
                 window->setWindowState(kNormal);
-            } else if (options[4] == 1) {
+            } else if (size == StartSize::kNormal) {
                 window->setWindowState(kNormal);
-            } else if (options[5] == 1) {
+            } else if (size == StartSize::kMaximised) {
                 window->setWindowState(kMaximised);
-            } else if (options[6] == 1) {
+            } else if (size == StartSize::kAsLeft) {
                 window->setTop(bound("Top", kDefaultTop, false));
                 window->setLeft(bound("Left", kDefaultLeft, false));
                 window->setHeight(bound("Height", kDefaultHeight, true));
@@ -154,7 +155,7 @@ public:
             back = backPalette(kDefaultPair, *ctx_.surface, *window);
             fore = forePalette(kDefaultPair, *ctx_.surface, *window);
         }
-        if (options[7] == 1) {
+        if (options.remembersColours()) {
             back = static_cast<Colour>(whole(kWindowSection, "BackColor", back, 0, 0xFFFFFF));
             fore = static_cast<Colour>(whole(kWindowSection, "ForeColor", fore, 0, 0xFFFFFF));
         }

@@ -40,39 +40,62 @@ constexpr std::array<RowText, 7> kRows = {{
 }};
 constexpr RowText kQuestion = {15, "宜しいですか?"};
 
-// Items 1 to 8 are check boxes on option `item`; 9 to 12 are buttons, one cell per character, of
-// which 11 and 12 stand only while the question is shown; 13 is the box of the present-day
-// calendar.
-struct Item {
-    int row;
-    int column;         // first cell
-    const char* label;  // buttons only
+// The items of the screen, in the order they are drawn. The check boxes stand on option bytes;
+// the buttons take one cell per character, and the answers stand only while the question is
+// shown.
+enum Item : int {
+    kNoItem = 0,
+    kDigitalBox,
+    kAnalogBox,
+    kCalendarBox,
+    kNormalBox,
+    kMaximisedBox,
+    kAsLeftBox,
+    kColoursBox,
+    kScreensaverBox,
+    kSaveButton,
+    kDeleteButton,
+    kYesButton,
+    kCancelButton,
+    kPresentDayBox,
+    kLastItem = kPresentDayBox,
 };
-constexpr std::array<Item, 14> kItems = {{
-    {0, 0, nullptr},  // items count from 1
-    {3, 8, nullptr},
-    {3, 12, nullptr},
-    {3, 16, nullptr},
-    {5, 8, nullptr},
-    {5, 12, nullptr},
-    {6, 8, nullptr},
-    {8, 8, nullptr},
-    {11, 2, nullptr},
-    {14, 2, "[決定]"},
-    {14, 7, "[レジストリを削除して終了]"},
-    {15, 10, "[はい]"},
-    {15, 14, "[キャンセル]"},
-    {9, 8, nullptr},
+
+struct ItemPlace {
+    int row;
+    int column;          // first cell
+    const char* label;   // buttons only
+    std::size_t option;  // boxes on an option byte only
+};
+constexpr std::size_t kNoOption = 0;
+constexpr std::array<ItemPlace, kLastItem + 1> kItems = {{
+    {0, 0, nullptr, kNoOption},  // kNoItem
+    {3, 8, nullptr, kOptionDigitalFirst},
+    {3, 12, nullptr, kOptionAnalogFirst},
+    {3, 16, nullptr, kOptionCalendarFirst},
+    {5, 8, nullptr, kOptionStartNormal},
+    {5, 12, nullptr, kOptionStartMaximised},
+    {6, 8, nullptr, kOptionStartAsLeft},
+    {8, 8, nullptr, kOptionRememberColours},
+    {11, 2, nullptr, kOptionScreensaver},
+    {14, 2, "[決定]", kNoOption},
+    {14, 7, "[レジストリを削除して終了]", kNoOption},
+    {15, 10, "[はい]", kNoOption},
+    {15, 14, "[キャンセル]", kNoOption},
+    {9, 8, nullptr, kNoOption},  // the present-day calendar, kept apart from the option bytes
 }};
-constexpr int kFirstButton = 9;
-constexpr int kLastItem = 13;
-constexpr int kPresentDayItem = 13;
 
 bool isBox(int item) {
-    return item < kFirstButton || item == kPresentDayItem;
+    return item < kSaveButton || item == kPresentDayBox;
 }
 bool onlyWhileAsking(int item) {
-    return item == 11 || item == 12;
+    return item == kYesButton || item == kCancelButton;
+}
+bool inFirstScreenGroup(int item) {
+    return item >= kDigitalBox && item <= kCalendarBox;
+}
+bool inStartSizeGroup(int item) {
+    return item >= kNormalBox && item <= kAsLeftBox;
 }
 
 std::size_t cellsOf(int item) {
@@ -80,11 +103,11 @@ std::size_t cellsOf(int item) {
 }
 
 // Only an edited store can hold an option byte other than 0 and 1. A box shows what the program
-// does with the value: option 8 counts as on when it is not 0 (the command line is read then),
-// every other option only when it is exactly 1. Toggling turns a box that shows on to 0 and one
-// that shows off to 1, which for 0 and 1 is the plain 1 - value.
-bool isOn(int option, std::uint8_t value) {
-    return option == 8 ? value != 0 : value == 1;
+// does with the value: the screensaver byte counts as on when it is not 0 (the command line is
+// read then), every other byte only when it is exactly 1. Toggling turns a box that shows on to
+// 0 and one that shows off to 1, which for 0 and 1 is the plain 1 - value.
+bool isOn(std::size_t option, std::uint8_t value) {
+    return option == kOptionScreensaver ? value != 0 : value == 1;
 }
 
 }  // namespace
@@ -115,7 +138,7 @@ void SettingsScreen::drawSettings() {
     for (const auto& row : kRows) printRow(row);
     if (unloadAction_ == kAsking) printRow(kQuestion);
 
-    for (int item = 1; item <= kLastItem; ++item) {
+    for (int item = kDigitalBox; item <= kLastItem; ++item) {
         if (onlyWhileAsking(item) && unloadAction_ != kAsking) continue;
         pressSettingsItem(ctx_.geo.gridLeft + kItems[item].column * ctx_.geo.cell,
                           ctx_.geo.gridTop + kItems[item].row * ctx_.geo.cell, 1);
@@ -131,8 +154,8 @@ bool SettingsScreen::pressSettingsItem(double x, double y, int kind) {
 
     // Cells are matched on row and column together rather than on the key row * 100 + column,
     // which would let column 108 of row 2 of a very wide window answer as row 3, column 8.
-    int item = 0;
-    for (int i = 1; i <= kLastItem; ++i) {
+    int item = kNoItem;
+    for (int i = kDigitalBox; i <= kLastItem; ++i) {
         if (onlyWhileAsking(i) && unloadAction_ != kAsking) continue;
         const auto& it = kItems[i];
         if (row == it.row && column >= it.column &&
@@ -141,7 +164,7 @@ bool SettingsScreen::pressSettingsItem(double x, double y, int kind) {
             break;
         }
     }
-    if (item == 0) return false;
+    if (item == kNoItem) return false;
 
     const int x0 = ctx_.geo.gridLeft + kItems[item].column * ctx_.geo.cell;
     const int y0 = ctx_.geo.gridTop + kItems[item].row * ctx_.geo.cell;
@@ -149,7 +172,8 @@ bool SettingsScreen::pressSettingsItem(double x, double y, int kind) {
     const int itemLook = kind == kPressKind ? kPressedLook : kNormalLook;
     auto& options = ctx_.app.options;
     auto boxOn = [&](int i) {
-        return i == kPresentDayItem ? ctx_.app.presentDay : isOn(i, options[i]);
+        return i == kPresentDayBox ? ctx_.app.presentDay
+                                   : isOn(kItems[i].option, options[kItems[i].option]);
     };
     auto drawBox = [&](int i, int look) {
         drawSettingsText(boxOn(i) ? kOn : kOff,
@@ -160,24 +184,28 @@ bool SettingsScreen::pressSettingsItem(double x, double y, int kind) {
     if (isBox(item)) {
         const std::string glyph = boxOn(item) ? kOn : kOff;
         if (kind == kPressKind) {
-            if (item == kPresentDayItem) {
+            OptionView view(options);
+            const std::size_t option = kItems[item].option;
+            if (item == kPresentDayBox) {
                 ctx_.app.presentDay = !ctx_.app.presentDay;
-            } else if (item <= 6) {
+            } else if (inFirstScreenGroup(item) || inStartSizeGroup(item)) {
                 // A radio group: the pressed box goes on and its two partners off.
-                const int base = item <= 3 ? 1 : 4;
-                options[item] = 1;
-                for (int partner : {(item % 3) + base, ((item + 1) % 3) + base}) {
-                    options[partner] = 0;
-                    drawBox(partner, kNormalLook);
+                const int first = inFirstScreenGroup(item) ? kDigitalBox : kNormalBox;
+                const int chosen = item - first + 1;
+                if (first == kDigitalBox) {
+                    view.setFirstScreen(static_cast<FirstScreen>(chosen));
+                } else {
+                    view.setStartSize(static_cast<StartSize>(chosen));
+                }
+                for (int partner = first; partner < first + 3; ++partner) {
+                    if (partner != item) drawBox(partner, kNormalLook);
                 }
             } else {
-                options[item] = isOn(item, options[item]) ? 0 : 1;
+                options[option] = isOn(option, options[option]) ? 0 : 1;
                 // Acting as a screensaver goes with a maximised start.
-                if (item == 8 && options[8] == 1) {
-                    options[4] = 0;
-                    options[5] = 1;
-                    options[6] = 0;
-                    for (int i = 4; i <= 6; ++i) drawBox(i, kNormalLook);
+                if (item == kScreensaverBox && options[option] == 1) {
+                    view.setStartSize(StartSize::kMaximised);
+                    for (int i = kNormalBox; i <= kAsLeftBox; ++i) drawBox(i, kNormalLook);
                 }
             }
         }
@@ -188,7 +216,7 @@ bool SettingsScreen::pressSettingsItem(double x, double y, int kind) {
 
     if (kind == kPressKind) {
         switch (item) {
-            case 9: {
+            case kSaveButton: {
                 SettingsContext io{ctx_.app, store_, &window_, &ctx_.surface};
                 if (!settingsIO(SettingsAction::kWrite, SettingsGroup::kOptions, io)) {
                     // The options could not be kept. Restarting or quitting now would look
@@ -204,15 +232,15 @@ bool SettingsScreen::pressSettingsItem(double x, double y, int kind) {
                 ctx_.setMode(0);
                 break;
             }
-            case 10:
+            case kDeleteButton:
                 ctx_.paintCount = kRedraw;
                 unloadAction_ = kAsking;
                 break;
-            case 11:
+            case kYesButton:
                 unloadAction_ = kDeleting;
                 window_.unload();
                 return true;
-            case 12:
+            case kCancelButton:
                 ctx_.paintCount = kRedraw;
                 unloadAction_ = 0;
                 break;
