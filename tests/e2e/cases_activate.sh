@@ -108,14 +108,23 @@ act_x11_other() {
     xev -geometry "${E2E_SCREEN_W}x${E2E_SCREEN_H}+0+0" -event structure >"$CASE_DIR/other.log" 2>&1 &
     case_owns $!
     poll 5 _act_x11_other_named || fail "xev made no window"
-    poll 5 _act_x11_active "$OTHER" || fail "the other window did not take the focus"
+    poll 5 _act_x11_focus "$OTHER" ||
+        fail "the other window $OTHER did not take the focus: $(xprop -root _NET_ACTIVE_WINDOW)"
+}
+# Asks for the window's activation as a pager would, as not every window manager focuses a new
+# window.
+_act_x11_focus() {
+    _act_x11_active "$1" && return 0
+    xdotool windowactivate "$1" 2>/dev/null
+    _act_x11_active "$1"
 }
 _act_x11_other_named() {
     OTHER=$(sed -n 's/^Outer window is \(0x[0-9a-f]*\),.*/\1/p' "$CASE_DIR/other.log")
     [ -n "$OTHER" ]
 }
+# The active window, the first of the property's values (xfwm4 writes two).
 _act_x11_active() {
-    [ "$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed 's/.*# //')" = "$(printf '0x%x' "$1")" ]
+    [ "$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed 's/.*# //; s/,.*//')" = "$(printf '0x%x' "$1")" ]
 }
 
 # The X server's time now: the time of a property change on the root, which the root's watcher
@@ -136,25 +145,68 @@ act_x11_startup_ends() {
 }
 _act_x11_startup_ended() { [ "$(act_x11_startup_ends)" -gt "$1" ]; }
 
-# Under openbox a second start with a startup notification id brings the clock from behind
-# another window to the front, asking with the id's time, and ends the launch's notification.
-case_activate_x11_startup_id() {
+_act_x11_iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+_act_x11_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+_act_x11_back() { _act_x11_viewable "$1" && _act_x11_active "$1"; }
+act_x11_report() {
+    printf 'map: %s; WM_STATE: %s; active: %s' \
+        "$(xwininfo -id "$WID" 2>/dev/null | sed -n 's/.*Map State: //p')" \
+        "$(xprop -id "$WID" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p')" \
+        "$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed 's/.*# //')"
+}
+
+# act_x11_start_with_id: a second start with a startup notification id of the server's time now,
+# which must end the launch's notification.
+act_x11_start_with_id() {
+    local time ended
+    time=$(act_x11_time) || exit
+    [ -n "$time" ] || fail "no server time: $(tail -n 5 "$CASE_DIR/root.log")"
+    ended=$(act_x11_startup_ends)
+    act_second_start DESKTOP_STARTUP_ID="e2e-launcher-$$-hoshikaze-0_TIME$time"
+    poll 3 _act_x11_startup_ended "$ended" ||
+        fail "the clock did not end the launch's startup notification"
+}
+
+# act_x11_startup_id [WM COMMAND...]: under the harness's openbox, or under WM on an X server of
+# the case's own, a second start with a startup notification id brings the clock from behind
+# another window to the front, asking with the id's time, and ends the launch's notification;
+# then the same for a minimised clock, where the window manager minimises it.
+act_x11_startup_id() {
     case_env
+    if [ $# -gt 0 ]; then
+        command -v "$2" >/dev/null || skip "$1 is not installed"
+        place_bare_x || fail "no second X server"
+        place_wm "$@" || skip "$1 did not manage the screen within 10 s here"
+    fi
+    local wm=${1:-openbox}
     write_ini "$(options_ini 4=1 5=0)"
     xev -root -event property >"$CASE_DIR/root.log" 2>&1 &
     case_owns $!
     app_start
     wait_window 15 || fail "no window"
     act_x11_other
-    local time ended
-    time=$(act_x11_time) || exit
-    [ -n "$time" ] || fail "no server time: $(tail -n 5 "$CASE_DIR/root.log")"
-    ended=$(act_x11_startup_ends)
-    act_second_start DESKTOP_STARTUP_ID="e2e-launcher-$$-hoshikaze-0_TIME$time"
-    poll 3 _act_x11_active "$WID" ||
-        fail "the clock did not come to the front: active $(xprop -root _NET_ACTIVE_WINDOW)"
-    poll 3 _act_x11_startup_ended "$ended" ||
-        fail "the clock did not end the launch's startup notification"
+    act_x11_start_with_id
+    poll 3 _act_x11_active "$WID" || fail "$wm: the clock did not come to the front: $(act_x11_report)"
+    e2e_log "$wm: from behind another window to the front"
+
+    poll 5 _act_x11_focus "$OTHER" || fail "$wm: the other window did not take the focus again"
+    xdotool windowminimize "$WID"
+    if poll 3 _act_x11_iconic "$WID"; then
+        act_x11_start_with_id
+        poll 3 _act_x11_back "$WID" || fail "$wm: the minimised clock did not come back: $(act_x11_report)"
+        e2e_log "$wm: from minimised back to the front"
+    else
+        e2e_log "$wm: did not minimise the clock ($(act_x11_report))"
+    fi
     alive || fail "the clock ended"
     quit_with_escape || fail "Escape did not end the program cleanly"
 }
+
+case_activate_x11_startup_id() { act_x11_startup_id; }
+# The same under other window managers, run by name (bash tests/e2e/run.sh BINARY CASE).
+case_activate_x11_xfwm4() { act_x11_startup_id xfwm4 xfwm4 --compositor=off; }
+case_activate_x11_icewm() { act_x11_startup_id icewm icewm; }
+case_activate_x11_fluxbox() { act_x11_startup_id fluxbox fluxbox; }
+case_activate_x11_marco() { act_x11_startup_id marco marco --no-composite; }
+case_activate_x11_mutter() { act_x11_startup_id mutter mutter --x11 --replace; }
+case_activate_x11_kwin() { act_x11_startup_id kwin_x11 env KWIN_COMPOSE=N kwin_x11 --replace; }
