@@ -196,7 +196,7 @@ act_x11_startup_id() {
         poll 3 _act_x11_back "$WID" || fail "$wm: the minimised clock did not come back: $(act_x11_report)"
         e2e_log "$wm: from minimised back to the front"
     else
-        e2e_log "$wm: did not minimise the clock ($(act_x11_report))"
+        e2e_log "$wm: did not minimise the clock ($(act_x11_report)); it said: $(grep -ai minimi "$CASE_DIR/$wm.log" | tail -n 1)"
     fi
     alive || fail "the clock ended"
     quit_with_escape || fail "Escape did not end the program cleanly"
