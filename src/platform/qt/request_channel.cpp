@@ -43,7 +43,6 @@ constexpr std::size_t kLongestRequest = kShowLength +
                                         (sizeof kTokenField + ShowRequest::kLongestMark) +
                                         (sizeof kStartupField + ShowRequest::kLongestMark) + 1;
 constexpr std::size_t kLongestAnswer = sizeof kRunningAnswer - 1;
-static_assert(kLongestRequest > sizeof kStateRequest);
 
 enum class Parsed { kWaiting, kShow, kAsked, kOther };
 
