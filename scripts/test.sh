@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 # the faces of the font tests that stand where IPAGothic is missing.
 bash scripts/deps.sh g++ cmake ninja-build qt6-base-dev pkg-config libxcb1-dev \
   libxcb-screensaver0-dev libxcb-dpms0-dev fonts-ipafont-gothic libgtest-dev libgmock-dev \
-  libbenchmark-dev libqt6svg6 fonts-vlgothic fonts-dejavu-core
+  libbenchmark-dev libqt6svg6 fonts-vlgothic fonts-dejavu-core libwayland-dev wayland-protocols
 
 # CTest gives each Qt test QT_QPA_PLATFORM=offscreen itself; the end-to-end tests need a real
 # (virtual) X server, so the variable must not leak to them.

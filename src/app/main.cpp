@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
         window.finish();
     });
     // A second start from now on brings this window back instead of a new one.
-    lock.listenForShow([&] { window.comeForward(); });
+    lock.listenForShow([&](const hoshi::ShowRequest& marks) { window.comeForward(marks); });
     const int rc = QGuiApplication::exec();
     lock.noteEnding();
     window.finish();

@@ -464,6 +464,50 @@ TEST(QtInstanceLock, ASecondStartAsksTheHolderToShowItsWindow) {
     EXPECT_FALSE(second.askToShow());
 }
 
+TEST(QtInstanceLock, ASecondStartPassesOnItsLaunchersMarks) {
+    test::qtApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QtInstanceLock holder(dir.path());
+    ASSERT_TRUE(holder.acquire());
+    std::vector<ShowRequest> shown;
+    ASSERT_TRUE(
+        holder.listenForShow([&shown](const ShowRequest& marks) { shown.push_back(marks); }));
+    const struct Row {
+        const char* token;  // null: not set
+        const char* startupId;
+        const char* gotToken;
+        const char* gotStartupId;
+    } rows[] = {
+        {"sway-token-0a1b", "xterm-1234-host_TIME5678", "sway-token-0a1b",
+         "xterm-1234-host_TIME5678"},
+        {nullptr, nullptr, "", ""},
+        {"", "id_TIME1", "", "id_TIME1"},
+        {"a token\nstartup-id forged", nullptr, "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.token ? row.token : "(no token)");
+        const auto put = [](const char* name, const char* value) {
+            if (value)
+                ::setenv(name, value, 1);
+            else
+                ::unsetenv(name);
+        };
+        put("XDG_ACTIVATION_TOKEN", row.token);
+        put("DESKTOP_STARTUP_ID", row.startupId);
+        shown.clear();
+        QtInstanceLock second(dir.path());
+        ASSERT_FALSE(second.acquire());
+        EXPECT_TRUE(second.askToShow());
+        EXPECT_TRUE(processUntil([&] { return !shown.empty(); }));
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].activationToken, row.gotToken);
+        EXPECT_EQ(shown[0].startupId, row.gotStartupId);
+    }
+    ::unsetenv("XDG_ACTIVATION_TOKEN");
+    ::unsetenv("DESKTOP_STARTUP_ID");
+}
+
 TEST(QtInstanceLock, TheRequestSocketReplacesWhatAnEndedCopyLeft) {
     test::qtApp();
     QTemporaryDir dir;

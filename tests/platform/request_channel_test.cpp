@@ -184,6 +184,107 @@ TEST(RequestChannel, ReadsEachRequestAsItComesAndNoFurther) {
     }
 }
 
+TEST(RequestChannel, CarriesTheMarksThatComeWithARequestToShow) {
+    test::qtApp();
+    const std::string token(ShowRequest::kLongestMark, 't');
+    const struct Row {
+        const char* name;
+        std::string sent;
+        bool close;  // the peer closes its end after sending
+        const char* token;
+        const char* startupId;
+    } rows[] = {
+        {"a bare request, the peer still there", "show\n", false, "", ""},
+        {"both marks", "show\nactivation-token abc_1-2\nstartup-id lx/x-42_TIME1234\n\n", false,
+         "abc_1-2", "lx/x-42_TIME1234"},
+        {"one mark", "show\nstartup-id id_TIME7\n\n", false, "", "id_TIME7"},
+        {"marks of the longest length", "show\nactivation-token " + token + "\n\n", false,
+         token.c_str(), ""},
+        {"a mark a character too long", "show\nactivation-token " + token + "t\nstartup-id s\n\n",
+         false, "", "s"},
+        {"a mark with a space", "show\nactivation-token a b\nstartup-id s\n\n", false, "", "s"},
+        {"a mark with a control character", "show\nactivation-token a\tb\n\n", false, "", ""},
+        {"a mark beyond ASCII", "show\nstartup-id caf\xc3\xa9\n\n", false, "", ""},
+        {"an empty mark", "show\nactivation-token \n\n", false, "", ""},
+        {"the marks' end missing, the peer gone", "show\nactivation-token abc\n", true, "abc", ""},
+        {"a mark cut short, the peer gone", "show\nactivation-token abc\nstartup-id xy", true,
+         "abc", ""},
+        {"a line that is no mark ends them", "show\nshow\nactivation-token abc\n\n", false, "", ""},
+        {"a mark's name in capitals", "show\nACTIVATION-TOKEN abc\n\n", false, "", ""},
+        {"endless marks", "show\nactivation-token " + std::string(1 << 16, 'x'), false, "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Folder folder;
+        std::vector<ShowRequest> shown;
+        const auto channel = RequestChannel::listen(
+            folder.fd, folder.path(),
+            [&shown](const ShowRequest& marks) { shown.push_back(marks); }, [] { return false; },
+            {60000, 16});
+        ASSERT_TRUE(channel);
+        {
+            Peer peer(folder.socket());
+            ASSERT_TRUE(peer.connected());
+            peer.send(row.sent);
+            // A request is served as it comes, never at the idle time; one whose marks have
+            // not ended yet is served once its peer has gone.
+            if (!row.close) {
+                EXPECT_TRUE(processUntil([&] { return peer.letGo(); }));
+            }
+        }
+        EXPECT_TRUE(processUntil([&] { return !shown.empty(); }));
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].activationToken, row.token);
+        EXPECT_EQ(shown[0].startupId, row.startupId);
+    }
+}
+
+TEST(RequestChannel, ASecondStartPassesOnTheMarksTheChannelCarries) {
+    test::qtApp();
+    Folder folder;
+    std::vector<ShowRequest> shown;
+    const auto channel = RequestChannel::listen(
+        folder.fd, folder.path(), [&shown](const ShowRequest& marks) { shown.push_back(marks); },
+        [] { return false; });
+    ASSERT_TRUE(channel);
+    const struct Row {
+        ShowRequest sent;
+        ShowRequest got;
+    } rows[] = {
+        {{"kwin-42", "openbox-1-host-xterm-0_TIME9876"},
+         {"kwin-42", "openbox-1-host-xterm-0_TIME9876"}},
+        {{}, {}},
+        {{"a token with spaces", "id\n"}, {}},
+        {{std::string(ShowRequest::kLongestMark + 1, 'x'), "ok"}, {"", "ok"}},
+    };
+    for (const Row& row : rows) {
+        shown.clear();
+        EXPECT_TRUE(RequestChannel::askToShow(folder.fd, folder.path(), row.sent));
+        EXPECT_TRUE(processUntil([&] { return !shown.empty(); }));
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].activationToken, row.got.activationToken) << row.sent.activationToken;
+        EXPECT_EQ(shown[0].startupId, row.got.startupId) << row.sent.startupId;
+    }
+}
+
+// A copy from before the marks reads no more than the six bytes of its longest request and knows
+// only the bare request's line: a start that passes marks on still shows its window.
+TEST(RequestChannel, ARequestWithMarksStartsAsTheBareRequest) {
+    Folder folder;
+    const int old = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un address = addressOf(folder.socket());
+    ASSERT_EQ(::bind(old, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(old, 4), 0);
+    EXPECT_TRUE(RequestChannel::askToShow(folder.fd, folder.path(), {"token", "id_TIME1"}));
+    const int peer = ::accept(old, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    char buf[6] = {};
+    ASSERT_EQ(::recv(peer, buf, sizeof buf, MSG_WAITALL), 6);
+    EXPECT_EQ(std::string(buf, 5), "show\n");
+    ::close(peer);
+    ::close(old);
+}
+
 TEST(RequestChannel, LetsGoOfAPeerThatSaysNothing) {
     test::qtApp();
     Folder folder;

@@ -172,7 +172,7 @@ QString QtInstanceLock::requestFileName() const {
                        : QString::fromStdString(folderPath_ + "/" + RequestChannel::kName);
 }
 
-bool QtInstanceLock::listenForShow(std::function<void()> onShow) {
+bool QtInstanceLock::listenForShow(std::function<void(const ShowRequest&)> onShow) {
     if (file_ < 0 || channel_) return false;
     // The lock is ours: a socket at the name belongs to a copy that has ended.
     removeStale(folder_, RequestChannel::kName);
@@ -181,8 +181,14 @@ bool QtInstanceLock::listenForShow(std::function<void()> onShow) {
     return channel_ != nullptr;
 }
 
+bool QtInstanceLock::listenForShow(std::function<void()> onShow) {
+    return listenForShow([onShow = std::move(onShow)](const ShowRequest&) {
+        if (onShow) onShow();
+    });
+}
+
 bool QtInstanceLock::askToShow() const {
-    return RequestChannel::askToShow(folder_, folderPath_);
+    return RequestChannel::askToShow(folder_, folderPath_, ShowRequest::fromEnvironment());
 }
 
 QtInstanceLock::~QtInstanceLock() {

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "platform/launch_services.h"
+#include "platform/qt/request_channel.h"
 
 namespace hoshi {
 
 class MessageWindow;
-class RequestChannel;
 
 // A lock file held with flock() in a folder that only this user can write. Whoever holds the
 // lock runs; the file names that copy's process. A lock that nobody holds is stale whatever it
@@ -46,11 +46,13 @@ public:
     // The holder of the lock takes requests to show its window on a Unix socket beside the lock
     // (mode 0600, in the private folder, so only this user reaches it); whatever stood at the
     // socket's name was left by a copy that has ended and is replaced. `onShow` runs from the
-    // event loop when a request comes. False when this copy holds no lock or the socket cannot
-    // be made; the socket goes with the lock.
+    // event loop when a request comes, with the marks that the second start passed on. False
+    // when this copy holds no lock or the socket cannot be made; the socket goes with the lock.
+    bool listenForShow(std::function<void(const ShowRequest&)> onShow);
     bool listenForShow(std::function<void()> onShow);
-    // Asks the copy that holds the lock to show its window, without waiting for it; false when
-    // no copy listens.
+    // Asks the copy that holds the lock to show its window, without waiting for it, and passes
+    // on the activation token and the startup notification id that this process was started
+    // with; false when no copy listens.
     bool askToShow() const;
     QString requestFileName() const;
 

@@ -19,19 +19,75 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace hoshi {
 
 namespace {
 
-// The requests, each one line, and the two answers to the second.
+// The requests, each one line, and the two answers to the second. The request to show the window
+// may be followed, in the same write, by a line for each mark that comes with it and an empty line
+// after them. A copy that knows only the bare request reads no more than its line and shows its
+// window all the same; a bare request, as older copies send it, is served as soon as it is read.
 constexpr char kShowRequest[] = "show\n";
 constexpr char kStateRequest[] = "state\n";
 constexpr char kRunningAnswer[] = "running\n";
 constexpr char kEndingAnswer[] = "ending\n";
-constexpr std::size_t kLongestRequest = sizeof kStateRequest - 1;
+constexpr char kTokenField[] = "activation-token ";
+constexpr char kStartupField[] = "startup-id ";
+constexpr std::size_t kShowLength = sizeof kShowRequest - 1;
+constexpr std::size_t kLongestRequest = kShowLength +
+                                        (sizeof kTokenField + ShowRequest::kLongestMark) +
+                                        (sizeof kStartupField + ShowRequest::kLongestMark) + 1;
 constexpr std::size_t kLongestAnswer = sizeof kRunningAnswer - 1;
+
+enum class Parsed { kWaiting, kShow, kAsked, kOther };
+
+// What `got`, all that a peer has sent so far, asks for. `whole` says that no more will come: the
+// peer has closed its end, or has sent as much as the longest request. Marks that are not whole,
+// or not ones the channel carries, are left out; the window is shown all the same.
+Parsed parseRequest(const std::string& got, bool whole, ShowRequest& show) {
+    const std::size_t first = got.find('\n');
+    if (first == std::string::npos) return whole ? Parsed::kOther : Parsed::kWaiting;
+    const std::string_view line(got.data(), first + 1);
+    if (line == kStateRequest) return Parsed::kAsked;
+    if (line != kShowRequest) return Parsed::kOther;
+    show = {};
+    // Nothing after the request: a start that passes nothing on.
+    if (got.size() == kShowLength) return Parsed::kShow;
+    for (std::size_t at = kShowLength;;) {
+        const std::size_t end = got.find('\n', at);
+        if (end == std::string::npos) return whole ? Parsed::kShow : Parsed::kWaiting;
+        const std::string_view field(got.data() + at, end - at);
+        // The empty line ends the marks, and a line that is none of them ends them too.
+        std::string* mark = nullptr;
+        std::string_view value;
+        for (const auto& [name, into] :
+             {std::pair{std::string_view(kTokenField), &show.activationToken},
+              std::pair{std::string_view(kStartupField), &show.startupId}})
+            if (field.substr(0, name.size()) == name) {
+                mark = into;
+                value = field.substr(name.size());
+            }
+        if (!mark) return Parsed::kShow;
+        if (ShowRequest::carries(value)) *mark = std::string(value);
+        at = end + 1;
+    }
+}
+
+// The request to show the window with the marks of `request` that the channel carries.
+std::string showRequestText(const ShowRequest& request) {
+    std::string text = kShowRequest;
+    if (!ShowRequest::carries(request.activationToken) && !ShowRequest::carries(request.startupId))
+        return text;
+    if (ShowRequest::carries(request.activationToken))
+        text += kTokenField + request.activationToken + "\n";
+    if (ShowRequest::carries(request.startupId)) text += kStartupField + request.startupId + "\n";
+    return text + "\n";
+}
 
 // Connections taken in one turn of the event loop; more wait for the next turn, so that a flood
 // of them leaves the clock its ticks.
@@ -96,17 +152,42 @@ int connectToHolder(int folder, const std::string& folderPath, int waitMs, bool&
     return fd;
 }
 
-bool sendAll(int fd, const char* text) {
-    const std::size_t size = std::strlen(text);
-    return ::send(fd, text, size, MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(size);
+bool sendAll(int fd, std::string_view text) {
+    return ::send(fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
+           static_cast<ssize_t>(text.size());
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
 }
 
 }  // namespace
+
+ShowRequest ShowRequest::fromEnvironment() {
+    ShowRequest request{environment("XDG_ACTIVATION_TOKEN"), environment("DESKTOP_STARTUP_ID")};
+    if (!carries(request.activationToken)) request.activationToken.clear();
+    if (!carries(request.startupId)) request.startupId.clear();
+    return request;
+}
+
+bool ShowRequest::carries(std::string_view mark) {
+    return !mark.empty() && mark.size() <= kLongestMark &&
+           std::all_of(mark.begin(), mark.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
 
 std::unique_ptr<RequestChannel> RequestChannel::listen(int folder, const std::string& folderPath,
                                                        std::function<void()> onShow,
                                                        std::function<bool()> ending,
                                                        ChannelLimits limits) {
+    std::function<void(const ShowRequest&)> show;
+    if (onShow) show = [onShow = std::move(onShow)](const ShowRequest&) { onShow(); };
+    return listen(folder, folderPath, std::move(show), std::move(ending), limits);
+}
+
+std::unique_ptr<RequestChannel> RequestChannel::listen(
+    int folder, const std::string& folderPath, std::function<void(const ShowRequest&)> onShow,
+    std::function<bool()> ending, ChannelLimits limits) {
     sockaddr_un address{};
     if (folder < 0 || !requestAddress(folderPath, folder, address)) return nullptr;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -127,7 +208,8 @@ std::unique_ptr<RequestChannel> RequestChannel::listen(int folder, const std::st
         new RequestChannel(folder, fd, poller, std::move(onShow), std::move(ending), limits));
 }
 
-RequestChannel::RequestChannel(int folder, int listener, int poller, std::function<void()> onShow,
+RequestChannel::RequestChannel(int folder, int listener, int poller,
+                               std::function<void(const ShowRequest&)> onShow,
                                std::function<bool()> ending, ChannelLimits limits)
     : folder_(folder),
       listener_(listener),
@@ -166,25 +248,31 @@ void RequestChannel::onReady() {
     epoll_event events[32];
     const int n = ::epoll_wait(poller_, events, 32, 0);
     bool show = false;
+    // Of several requests in one turn, the marks that came last are the ones the user is waiting
+    // on.
+    ShowRequest marks;
     for (int i = 0; i < n; ++i) {
         const std::uint64_t id = events[i].data.u64;
         if (id == 0) {
-            show = acceptSome() || show;
+            show = acceptSome(marks) || show;
             continue;
         }
         const auto at =
             std::find_if(peers_.begin(), peers_.end(), [id](const Peer& p) { return p.id == id; });
         if (at == peers_.end()) continue;  // let go earlier in this turn
         const Read read = readFrom(*at);
-        show = read == Read::kShow || show;
+        if (read == Read::kShow) {
+            show = true;
+            marks = at->show;
+        }
         if (settle(*at, read)) drop(static_cast<std::size_t>(at - peers_.begin()));
     }
     armIdle();
     // Last, as showing the window may run anything.
-    if (show && onShow_) onShow_();
+    if (show && onShow_) onShow_(marks);
 }
 
-bool RequestChannel::acceptSome() {
+bool RequestChannel::acceptSome(ShowRequest& marks) {
     bool show = false;
     for (int i = 0; i < kAcceptsPerTurn; ++i) {
         const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -197,9 +285,12 @@ bool RequestChannel::acceptSome() {
             ::close(fd);
             continue;
         }
-        Peer peer{nextId_++, fd, std::chrono::steady_clock::now(), {}};
+        Peer peer{nextId_++, fd, std::chrono::steady_clock::now(), {}, {}};
         const Read read = readFrom(peer);
-        show = read == Read::kShow || show;
+        if (read == Read::kShow) {
+            show = true;
+            marks = peer.show;
+        }
         if (read != Read::kWaiting) {
             if (settle(peer, read) && peer.fd >= 0) ::close(peer.fd);
             continue;
@@ -217,17 +308,21 @@ bool RequestChannel::acceptSome() {
 RequestChannel::Read RequestChannel::readFrom(Peer& peer) {
     char buf[kLongestRequest];
     const ssize_t n = ::recv(peer.fd, buf, kLongestRequest - peer.got.size(), MSG_DONTWAIT);
-    if (n < 0)
-        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Read::kWaiting
-                                                                         : Read::kDone;
-    if (n == 0) return Read::kDone;  // gone before it finished asking
-    peer.got.append(buf, static_cast<std::size_t>(n));
-    const std::size_t end = peer.got.find('\n');
-    if (end == std::string::npos)
-        return peer.got.size() < kLongestRequest ? Read::kWaiting : Read::kDone;
-    const std::string line = peer.got.substr(0, end + 1);
-    if (line == kShowRequest) return Read::kShow;
-    if (line == kStateRequest) return Read::kAsked;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return Read::kWaiting;
+    // A peer that has closed its end has said all it will: a request to show the window still
+    // counts, with the marks that came whole.
+    const bool closed = n <= 0;
+    if (!closed) peer.got.append(buf, static_cast<std::size_t>(n));
+    switch (parseRequest(peer.got, closed || peer.got.size() >= kLongestRequest, peer.show)) {
+        case Parsed::kWaiting:
+            return Read::kWaiting;
+        case Parsed::kShow:
+            return Read::kShow;
+        case Parsed::kAsked:
+            return Read::kAsked;
+        case Parsed::kOther:
+            break;
+    }
     return Read::kDone;
 }
 
@@ -293,13 +388,15 @@ void RequestChannel::answerAll() {
     due_.clear();
 }
 
-bool RequestChannel::askToShow(int folder, const std::string& folderPath) {
+bool RequestChannel::askToShow(int folder, const std::string& folderPath,
+                               const ShowRequest& request) {
     bool silent = false;
     const int fd = connectToHolder(folder, folderPath, kConnectWaitMs, silent);
     if (fd < 0) return false;
     // Never waiting for the window: a copy that does not take requests leaves the new start to
-    // end all the same.
-    const bool sent = sendAll(fd, kShowRequest);
+    // end all the same. The request and its marks go in one write, so that the running copy
+    // finds them together.
+    const bool sent = sendAll(fd, showRequestText(request));
     ::close(fd);
     return sent;
 }

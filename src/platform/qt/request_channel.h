@@ -1,7 +1,8 @@
 // The request channel: a Unix socket beside the single-instance lock, on which a second start asks
-// the running copy to show its window, or whether it is ending. The running copy reads it from the
-// event loop alone, a few bytes at a time as they come, so no peer, silent or slow or many, holds
-// the clock up; a real request is served whatever else is connected.
+// the running copy to show its window, passing on what its launcher gave it for that, or whether
+// it is ending. The running copy reads it from the event loop alone, a few bytes at a time as they
+// come, so no peer, silent or slow or many, holds the clock up; a real request is served whatever
+// else is connected.
 #pragma once
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QObject;
@@ -17,6 +19,22 @@ class QSocketNotifier;
 class QTimer;
 
 namespace hoshi {
+
+// What a second start passes on with its request to show the window: the marks its launcher gave
+// it, with which a window system lets the running copy take the focus on the user's behalf. Each
+// is empty when there was none, or when it was not a mark that the channel carries.
+struct ShowRequest {
+    std::string activationToken;  // Wayland's activation token (XDG_ACTIVATION_TOKEN)
+    std::string startupId;        // X11's startup notification id (DESKTOP_STARTUP_ID)
+
+    // The marks of this process's environment, each kept only when the channel carries it.
+    static ShowRequest fromEnvironment();
+    // The longest mark carried; launchers' marks are a few dozen characters.
+    static constexpr std::size_t kLongestMark = 255;
+    // Whether `mark` is one the channel carries: 1 to kLongestMark characters of printable ASCII
+    // without spaces. The marks come from outside and end up in requests to the window system.
+    static bool carries(std::string_view mark);
+};
 
 // How much the running copy holds for peers that have not finished asking yet.
 struct ChannelLimits {
@@ -31,8 +49,13 @@ public:
 
     // Listens at kName in `folder`, an open folder of this user's that `folderPath` names, where
     // nothing else stands at the name any more. `onShow` runs from the event loop when a second
-    // start asks for the window; `ending` says whether this copy is ending, for a start that
-    // asks. Only this user's processes are heard. Null when the socket cannot be made.
+    // start asks for the window, with what it passed on; `ending` says whether this copy is
+    // ending, for a start that asks. Only this user's processes are heard. Null when the socket
+    // cannot be made.
+    static std::unique_ptr<RequestChannel> listen(int folder, const std::string& folderPath,
+                                                  std::function<void(const ShowRequest&)> onShow,
+                                                  std::function<bool()> ending,
+                                                  ChannelLimits limits = {});
     static std::unique_ptr<RequestChannel> listen(int folder, const std::string& folderPath,
                                                   std::function<void()> onShow,
                                                   std::function<bool()> ending,
@@ -51,8 +74,10 @@ public:
     };
 
     // The second start's side, in its own process. Asks the copy listening in `folder` to show
-    // its window, without waiting for it to do so; false when no copy listens.
-    static bool askToShow(int folder, const std::string& folderPath);
+    // its window, passing on the marks of `request` that the channel carries, without waiting
+    // for it to do so; false when no copy listens.
+    static bool askToShow(int folder, const std::string& folderPath,
+                          const ShowRequest& request = {});
     // Asks the copy listening in `folder` whether it is ending and waits up to `waitMs` for the
     // answer. The copy answers only after it has handled whatever came before the question, such
     // as a signal to end.
@@ -63,14 +88,16 @@ private:
         std::uint64_t id;  // the peer's mark in the poller, never reused as descriptors are
         int fd;
         std::chrono::steady_clock::time_point since;
-        std::string got;  // what it has sent so far, never more than the longest request
+        std::string got;   // what it has sent so far, never more than the longest request
+        ShowRequest show;  // what came with its request to show the window
     };
     enum class Read { kWaiting, kShow, kAsked, kDone };
 
-    RequestChannel(int folder, int listener, int poller, std::function<void()> onShow,
-                   std::function<bool()> ending, ChannelLimits limits);
+    RequestChannel(int folder, int listener, int poller,
+                   std::function<void(const ShowRequest&)> onShow, std::function<bool()> ending,
+                   ChannelLimits limits);
     void onReady();
-    bool acceptSome();
+    bool acceptSome(ShowRequest& show);
     Read readFrom(Peer& peer);
     bool settle(Peer& peer, Read read);
     void drop(std::size_t index);
@@ -81,7 +108,7 @@ private:
     int folder_;    // the lock's folder, not ours to close
     int listener_;  // the listening socket
     int poller_;    // an epoll instance over the listener and every peer
-    std::function<void()> onShow_;
+    std::function<void(const ShowRequest&)> onShow_;
     std::function<bool()> ending_;
     ChannelLimits limits_;
     std::vector<Peer> peers_;           // in the order they came, so the oldest is first

@@ -12,6 +12,7 @@
 #include "base/rounding.h"
 #include "platform/qt/large_blocks.h"
 #include "platform/qt/process_age.h"
+#include "platform/qt/window/activation.h"
 #include "platform/qt/window/scale.h"
 #include "platform/qt/window/visibility_watch.h"
 #include "platform/qt/window/x11_requests.h"
@@ -114,16 +115,13 @@ void ClockWindow::showAsRequested() {
     requestActivate();  // Escape must reach the clock at once
 }
 
-void ClockWindow::comeForward() {
+void ClockWindow::comeForward(const ShowRequest& marks) {
     if (!shown_ || closing_) return;
     // The window manager un-minimises a window when it activates it; without one, the window is
     // mapped again here, and the state that that gives is taken over like any other.
     if (isMinimised()) QWindow::setWindowStates(QWindow::windowStates() & ~Qt::WindowMinimized);
     raise();
-    if (xcb_connection_t* c = x11::qtConnection())
-        if (x11::askActivation(c, static_cast<std::uint32_t>(winId()))) return;
-    // Qt asks a compositor through its activation protocol where it offers one.
-    requestActivate();
+    activate(*this, marks);
 }
 
 void ClockWindow::fitImage() {

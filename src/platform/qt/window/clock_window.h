@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/qt/draw/surface.h"
+#include "platform/qt/request_channel.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/qt/window/presenter.h"
 #include "platform/qt/window/window_fit.h"
@@ -45,8 +46,9 @@ public:
     // platform); elsewhere it keeps an image of its own that is copied over.
     bool drawsOnBackingStore() const { return presenter_.direct(); }
     // Brings the window back to the user, as a second start asks: un-minimised, raised and with
-    // the focus, as far as the window system lets a program do that.
-    void comeForward();
+    // the focus, as far as the window system lets a program do that with the marks that the
+    // start passed on.
+    void comeForward(const ShowRequest& marks = {});
     // Runs Unload if the window has not closed yet (the event loop ended some other way).
     void finish();
     bool unloadDone() const { return unloadDone_; }

@@ -90,7 +90,8 @@ void skipTaskBar(xcb_connection_t* c, std::uint32_t window) {
     xcb_flush(c);
 }
 
-bool askActivation(xcb_connection_t* c, std::uint32_t window) {
+bool askActivation(xcb_connection_t* c, std::uint32_t window,
+                   std::optional<std::uint32_t> userTime) {
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
     if (!geometry) return false;
@@ -99,19 +100,49 @@ bool askActivation(xcb_connection_t* c, std::uint32_t window) {
     const xcb_atom_t active = atom(c, "_NET_ACTIVE_WINDOW");
     if (!windowManagerOffers(c, root, active)) return false;
     // Source 2 says that the user asked for it: a window manager that keeps applications from
-    // stealing the focus lets this one through, as it does for its own task bar.
+    // stealing the focus lets this one through, as it does for its own task bar. Source 1, the
+    // application, comes with the time of the user's action instead.
     xcb_client_message_event_t message = {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
     message.type = active;
-    message.data.data32[0] = 2;
-    message.data.data32[1] = XCB_CURRENT_TIME;
+    message.data.data32[0] = userTime ? 1 : 2;
+    message.data.data32[1] = userTime.value_or(XCB_CURRENT_TIME);
     xcb_send_event(c, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(c);
     return true;
+}
+
+void endStartup(xcb_connection_t* c, std::uint32_t window, std::string_view id) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_atom_t begin = atom(c, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = atom(c, "_NET_STARTUP_INFO");
+    if (!screen || begin == XCB_ATOM_NONE || more == XCB_ATOM_NONE) return;
+    // A value with a quote or a backslash in it goes in quotes, those two escaped.
+    std::string text = "remove: ID=";
+    const bool quoted = id.find_first_of("\"\\") != std::string_view::npos;
+    if (quoted) text += '"';
+    for (const char ch : id) {
+        if (ch == '"' || ch == '\\') text += '\\';
+        text += ch;
+    }
+    if (quoted) text += '"';
+    // The message goes in pieces of 20 bytes, the first under its own type, and ends with a nul.
+    const std::size_t size = text.size() + 1;
+    for (std::size_t at = 0; at < size; at += 20) {
+        xcb_client_message_event_t message = {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 8;
+        message.window = window;
+        message.type = at == 0 ? begin : more;
+        std::memcpy(message.data.data8, text.c_str() + at, std::min<std::size_t>(20, size - at));
+        xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_PROPERTY_CHANGE,
+                       reinterpret_cast<const char*>(&message));
+    }
+    xcb_flush(c);
 }
 
 bool windowManagerRuns(xcb_connection_t* c) {

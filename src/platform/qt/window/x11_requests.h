@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace hoshi::x11 {
 
@@ -20,9 +22,15 @@ xcb_connection_t* qtConnection();
 void skipTaskBar(xcb_connection_t* c, std::uint32_t window);
 
 // Asks the window manager to bring the window forward as a pager would, on behalf of the user:
-// un-minimised, on the current desktop, raised and focused. False when no window manager
-// offers that request.
-bool askActivation(xcb_connection_t* c, std::uint32_t window);
+// un-minimised, on the current desktop, raised and focused. With `userTime`, the time of the
+// user's action that asked for it (a launcher's click, in the server's milliseconds), it asks as
+// the application itself, and a window manager that guards the focus weighs that time against
+// the user's later actions. False when no window manager offers that request.
+bool askActivation(xcb_connection_t* c, std::uint32_t window,
+                   std::optional<std::uint32_t> userTime = std::nullopt);
+// Tells the launcher that the launch with startup notification `id` is over, so that it stops
+// showing it as starting; `window` is one of this client's.
+void endStartup(xcb_connection_t* c, std::uint32_t window, std::string_view id);
 // Whether a window manager of today's kind (one that maximises a window when asked through its
 // states) manages the screen: it names a window of its own on the root window, which names itself.
 bool windowManagerRuns(xcb_connection_t* c);
