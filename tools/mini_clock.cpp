@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/qt/process_age.h"
+#include "platform/qt/process/process_age.h"
 
 namespace {
 

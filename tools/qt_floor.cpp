@@ -21,7 +21,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/qt/process_age.h"
+#include "platform/qt/process/process_age.h"
 
 namespace {
 

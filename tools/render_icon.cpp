@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/qt/desktop_identity.h"
+#include "platform/qt/process/desktop_identity.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {

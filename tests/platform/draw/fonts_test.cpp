@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/child_process.h"
-#include "platform/qt/gui_start.h"
+#include "platform/qt/process/gui_start.h"
 #include "platform/surface.h"
 
 namespace hoshi {

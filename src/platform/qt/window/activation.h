@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/qt/request_channel.h"
+#include "platform/qt/process/request_channel.h"
 
 class QWindow;
 

@@ -10,8 +10,8 @@
 
 #include "base/app_name.h"
 #include "base/rounding.h"
-#include "platform/qt/large_blocks.h"
-#include "platform/qt/process_age.h"
+#include "platform/qt/process/large_blocks.h"
+#include "platform/qt/process/process_age.h"
 #include "platform/qt/window/activation.h"
 #include "platform/qt/window/scale.h"
 #include "platform/qt/window/visibility_watch.h"

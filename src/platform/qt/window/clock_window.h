@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "platform/qt/draw/surface.h"
-#include "platform/qt/request_channel.h"
-#include "platform/qt/termination_signals.h"
+#include "platform/qt/process/request_channel.h"
+#include "platform/qt/process/termination_signals.h"
 #include "platform/qt/window/presenter.h"
 #include "platform/qt/window/window_fit.h"
 #include "platform/window_events.h"

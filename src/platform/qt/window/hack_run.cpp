@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/qt/gui_start.h"
-#include "platform/qt/termination_signals.h"
+#include "platform/qt/process/gui_start.h"
+#include "platform/qt/process/termination_signals.h"
 
 namespace hoshi {
 

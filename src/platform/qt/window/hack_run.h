@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/qt/qt_timer.h"
+#include "platform/qt/time/qt_timer.h"
 #include "platform/qt/window/hack_window.h"
 #include "platform/window_events.h"
 

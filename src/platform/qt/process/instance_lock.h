@@ -1,5 +1,5 @@
-// The single-instance lock, the channel on which a second start asks the running copy to show
-// its window, and the one message box of Main.
+// The single-instance lock, and the channel on which a second start asks the running copy to
+// show its window.
 #pragma once
 
 #include <QString>
@@ -8,11 +8,9 @@
 #include <string>
 
 #include "platform/launch_services.h"
-#include "platform/qt/request_channel.h"
+#include "platform/qt/process/request_channel.h"
 
 namespace hoshi {
-
-class MessageWindow;
 
 // A lock file held with flock() in a folder that only this user can write. Whoever holds the
 // lock runs; the file names that copy's process. A lock that nobody holds is stale whatever it
@@ -71,14 +69,6 @@ private:
     bool mayRun_ = false;                      // acquire() said so already
     bool ending_ = false;                      // noteEnding() was called
     std::unique_ptr<RequestChannel> channel_;  // while this copy listens
-};
-
-class QtMessageBox : public MessageBox {
-public:
-    void show(const std::string& text, const std::string& caption) override;
-
-    // The box as show() opens it, for the tests to look at without waiting for a click.
-    static std::unique_ptr<MessageWindow> make(const std::string& text, const std::string& caption);
 };
 
 }  // namespace hoshi

@@ -1,6 +1,6 @@
 // The watch on Qt's last words about a broken display connection: it acts on those words only,
 // once, on the event loop's thread while Qt's own thread waits, and passes every message on.
-#include "platform/qt/lost_connection.h"
+#include "platform/qt/process/lost_connection.h"
 
 #include <gtest/gtest.h>
 

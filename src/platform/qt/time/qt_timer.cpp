@@ -1,7 +1,7 @@
 // Timer1: setting the interval or enabling the timer starts the count from the beginning. An
 // interval that divides a second counts from the wall clock instead, so that its ticks come just
 // after each change of the second rather than at a phase fixed by when the program started.
-#include "platform/qt/qt_timer.h"
+#include "platform/qt/time/qt_timer.h"
 
 #include <algorithm>
 #include <ctime>

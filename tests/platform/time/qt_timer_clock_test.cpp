@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "calendar/day_arithmetic.h"
-#include "platform/qt/qt_clock.h"
-#include "platform/qt/qt_timer.h"
+#include "platform/qt/time/qt_clock.h"
+#include "platform/qt/time/qt_timer.h"
 #include "platform/qt_app.h"
 
 namespace hoshi {

@@ -1,6 +1,6 @@
 // Qt ends a program whose platform plugin cannot connect with a fatal message, which aborts. The
 // message handler installed for the start catches that message and ends the program itself.
-#include "platform/qt/gui_start.h"
+#include "platform/qt/process/gui_start.h"
 
 #include <QByteArray>
 #include <QMessageLogContext>

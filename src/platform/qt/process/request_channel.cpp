@@ -3,7 +3,7 @@
 // and no more than a request's length, and a peer that has not asked within the idle time is let
 // go. A second start sends its request as it connects, so the request is nearly always whole
 // when the connection is taken, and is served then without holding a place.
-#include "platform/qt/request_channel.h"
+#include "platform/qt/process/request_channel.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,6 +1,6 @@
 // Qt's start with and without a display: a platform that cannot connect ends the program with its
 // own status instead of Qt's abort, and what Qt says on a start that works is not lost.
-#include "platform/qt/gui_start.h"
+#include "platform/qt/process/gui_start.h"
 
 #include <gtest/gtest.h>
 

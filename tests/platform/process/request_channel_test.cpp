@@ -2,7 +2,7 @@
 // and a real request is served whatever else is connected; each request is read as it comes and
 // never past its length; a copy that is asked whether it is ending answers after what came
 // before the question; other users are not heard.
-#include "platform/qt/request_channel.h"
+#include "platform/qt/process/request_channel.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "platform/child_process.h"
-#include "platform/qt/termination_signals.h"
+#include "platform/qt/process/termination_signals.h"
 #include "platform/qt_app.h"
 
 namespace hoshi {

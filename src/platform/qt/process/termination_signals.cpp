@@ -1,6 +1,6 @@
 // A signal handler may do almost nothing safely: it writes the signal's number into a pipe, and
 // the event loop, which watches the other end, does the rest.
-#include "platform/qt/termination_signals.h"
+#include "platform/qt/process/termination_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // Large blocks stay off the heap even after glibc has seen one freed, which would otherwise lift
 // its threshold above them and leave their pages on the heap for good.
-#include "platform/qt/large_blocks.h"
+#include "platform/qt/process/large_blocks.h"
 
 #include <gtest/gtest.h>
 

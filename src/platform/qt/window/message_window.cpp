@@ -1,6 +1,6 @@
 // The message box: the text laid out once, wrapped at word boundaries (anywhere in a word too
 // long for a line), and as much of it as the screen has room for.
-#include "platform/qt/message_window.h"
+#include "platform/qt/window/message_window.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -135,6 +135,17 @@ void MessageWindow::exec() {
     requestActivate();  // Return must reach the box at once
     if (!done_) loop_.exec();
     hide();
+}
+
+std::unique_ptr<MessageWindow> QtMessageBox::make(const std::string& text,
+                                                  const std::string& caption) {
+    // The text comes from the command line: the box shows it as the characters it is.
+    return std::make_unique<MessageWindow>(QString::fromStdString(text),
+                                           QString::fromStdString(caption));
+}
+
+void QtMessageBox::show(const std::string& text, const std::string& caption) {
+    make(text, caption)->exec();
 }
 
 }  // namespace hoshi

@@ -1,5 +1,5 @@
 // The present local date and time, with the weekday counted from Sunday = 1.
-#include "platform/qt/qt_clock.h"
+#include "platform/qt/time/qt_clock.h"
 
 #include <QDateTime>
 

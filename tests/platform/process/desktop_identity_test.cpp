@@ -1,7 +1,7 @@
 // The window's built-in icon: the packaged SVG as Qt's SVG icon engine draws it, at each size the
 // window carries, so that a copy run from its build tree shows the installed icon's very pixels
 // without loading that engine.
-#include "platform/qt/desktop_identity.h"
+#include "platform/qt/process/desktop_identity.h"
 
 #include <gtest/gtest.h>
 

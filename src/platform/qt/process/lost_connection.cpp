@@ -1,7 +1,7 @@
 // The message handler that notices Qt's last words on a broken display connection. Qt calls
 // exit or _exit right after them, so whatever is to be kept has to be stored before the handler
 // returns.
-#include "platform/qt/lost_connection.h"
+#include "platform/qt/process/lost_connection.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

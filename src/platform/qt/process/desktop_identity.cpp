@@ -1,5 +1,5 @@
 // The desktop entry's name as the Wayland app id and the X11 class, and the clock's own icon.
-#include "platform/qt/desktop_identity.h"
+#include "platform/qt/process/desktop_identity.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

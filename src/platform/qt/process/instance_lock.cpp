@@ -4,7 +4,7 @@
 // QLockFile is not used: it follows links, blocks on a FIFO, and treats a file it cannot parse
 // as a live lock, and its fallback folder was the shared temporary folder, where any user could
 // plant such a file and stop the clock of another for good.
-#include "platform/qt/qt_launch_services.h"
+#include "platform/qt/process/instance_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,8 +18,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/qt/message_window.h"
-#include "platform/qt/request_channel.h"
+#include "platform/qt/process/request_channel.h"
 
 namespace hoshi {
 
@@ -318,17 +317,6 @@ bool QtInstanceLock::takeLock() {
                  "without it\n",
                  path_.c_str());
     return true;
-}
-
-std::unique_ptr<MessageWindow> QtMessageBox::make(const std::string& text,
-                                                  const std::string& caption) {
-    // The text comes from the command line: the box shows it as the characters it is.
-    return std::make_unique<MessageWindow>(QString::fromStdString(text),
-                                           QString::fromStdString(caption));
-}
-
-void QtMessageBox::show(const std::string& text, const std::string& caption) {
-    make(text, caption)->exec();
 }
 
 }  // namespace hoshi

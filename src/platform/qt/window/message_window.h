@@ -8,6 +8,10 @@
 #include <QRect>
 #include <QString>
 #include <QTextLayout>
+#include <memory>
+#include <string>
+
+#include "platform/launch_services.h"
 
 namespace hoshi {
 
@@ -43,6 +47,15 @@ private:
     bool pressed_ = false;
     bool done_ = false;
     QEventLoop loop_;
+};
+
+// Main's message box on that window.
+class QtMessageBox : public MessageBox {
+public:
+    void show(const std::string& text, const std::string& caption) override;
+
+    // The box as show() opens it, for the tests to look at without waiting for a click.
+    static std::unique_ptr<MessageWindow> make(const std::string& text, const std::string& caption);
 };
 
 }  // namespace hoshi

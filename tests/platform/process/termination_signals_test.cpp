@@ -1,6 +1,6 @@
 // The signals that end a session or a program (SIGTERM, SIGINT, SIGHUP) close the clock window
 // the normal way: Unload runs once, the window group is stored, and the event loop ends with 0.
-#include "platform/qt/termination_signals.h"
+#include "platform/qt/process/termination_signals.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,8 +15,8 @@
 
 #include "app/desk_clock.h"
 #include "platform/child_process.h"
-#include "platform/qt/window/clock_window.h"
 #include "platform/qt/settings_file/qt_settings_store.h"
+#include "platform/qt/window/clock_window.h"
 #include "platform/qt_app.h"
 #include "settings/settings_io.h"
 #include "support/fakes.h"

@@ -1,5 +1,5 @@
 // The heap's threshold for large blocks, fixed, and its freed pages given back.
-#include "platform/qt/large_blocks.h"
+#include "platform/qt/process/large_blocks.h"
 
 // Any C library header says which C library this is.
 #include <cstdlib>
