@@ -4,8 +4,8 @@
 # A file may include its own folder and the folders named in ALLOWED, each of them alone and not
 # its subfolders; with -DRECURSE=ON the folder's subfolders are checked too, and may include one
 # another. In screens/ each screen is a room of its own: a file there includes only the headers
-# whose names start like its own (digital_..., analog_...), so no screen sees another. app/main.cpp
-# is the one composition root, which wires the platform layer to the core, and is not checked.
+# whose names start like its own (digital_..., analog_...), so no screen sees another. The one
+# composition root, src/main.cpp, which wires the platform layer to the core, is in no folder.
 cmake_policy(VERSION 3.25)
 if(RECURSE)
   file(GLOB_RECURSE files ${SOURCE_DIR}/${FOLDER}/*.h ${SOURCE_DIR}/${FOLDER}/*.cpp)
@@ -15,9 +15,6 @@ endif()
 set(errors "")
 foreach(f IN LISTS files)
   file(RELATIVE_PATH path ${SOURCE_DIR} ${f})
-  if(path STREQUAL "app/main.cpp")
-    continue()
-  endif()
   get_filename_component(name ${f} NAME)
   string(REGEX REPLACE "_.*" "" room ${name})
   file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")

@@ -9,7 +9,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 2
 
-bin=${1:-build/src/platform/qt/hoshikaze}
+bin=${1:-build/src/hoshikaze}
 [ -x "$bin" ] || { echo "no program at $bin: build it first" >&2; exit 2; }
 
 # desktop: step=case ...

@@ -69,7 +69,7 @@ if [ $# -ge 1 ]; then
 else
     cmake --build build-release --target hoshikaze damage_latency qt_floor mini_clock >/dev/null ||
         exit 1
-    E2E_BIN=$(realpath build-release/src/platform/qt/hoshikaze)
+    E2E_BIN=$(realpath build-release/src/hoshikaze)
 fi
 [ -x "$E2E_BIN" ] || { echo "no program at $E2E_BIN" >&2; exit 2; }
 DAMAGE_LATENCY=$(realpath build-release/tools/damage_latency)

@@ -5,7 +5,7 @@
 #
 #   bash scripts/profile.sh [BINARY]
 #
-# BINARY defaults to build/src/platform/qt/hoshikaze (a build with debug information names the
+# BINARY defaults to build/src/hoshikaze (a build with debug information names the
 # functions). PROFILE_SCREEN=analog (default), digital or calendar; PROFILE_SECONDS=20 the stretch
 # counted; PROFILE_SETTLE=10 the seconds before it; PROFILE_SIZE=1920x1080. The callgrind output
 # stays in PROFILE_OUT (default: a fresh folder under TMPDIR) for callgrind_annotate.
@@ -17,7 +17,7 @@ seconds=${PROFILE_SECONDS:-20}
 settle=${PROFILE_SETTLE:-10}
 size=${PROFILE_SIZE:-1920x1080}
 
-E2E_BIN=$(realpath "${1:-build/src/platform/qt/hoshikaze}")
+E2E_BIN=$(realpath "${1:-build/src/hoshikaze}")
 [ -x "$E2E_BIN" ] || { echo "no program at $E2E_BIN" >&2; exit 2; }
 command -v valgrind >/dev/null && command -v callgrind_control >/dev/null ||
     { echo "valgrind is not installed" >&2; exit 1; }

@@ -10,4 +10,4 @@ bash scripts/deps.sh g++ cmake ninja-build qt6-base-dev pkg-config libxcb1-dev \
   libxcb-screensaver0-dev libxcb-dpms0-dev fonts-ipafont-gothic libqt6svg6
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOSHI_TESTS=OFF >/dev/null
 cmake --build build --target hoshikaze
-exec ./build/src/platform/qt/hoshikaze "$@"
+exec ./build/src/hoshikaze "$@"

@@ -6,12 +6,12 @@
 #
 #   bash scripts/soak.sh [BINARY] [MINUTES-PER-SCREEN]
 #
-# BINARY defaults to build/src/platform/qt/hoshikaze, MINUTES-PER-SCREEN to 10 (40 minutes in all).
+# BINARY defaults to build/src/hoshikaze, MINUTES-PER-SCREEN to 10 (40 minutes in all).
 # SOAK_KEEP=DIR keeps the last screenshot of each screen there.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 2
 
-E2E_BIN=$(realpath "${1:-build/src/platform/qt/hoshikaze}")
+E2E_BIN=$(realpath "${1:-build/src/hoshikaze}")
 minutes=${2:-10}
 [ -x "$E2E_BIN" ] || { echo "no program at $E2E_BIN" >&2; exit 2; }
 E2E_REPO=$(pwd)

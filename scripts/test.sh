@@ -28,5 +28,5 @@ cmake --build build-asan -j "$jobs"
   ctest --output-on-failure -j "$jobs")
 
 if [ -x tests/e2e/run.sh ]; then
-  bash tests/e2e/run.sh build/src/platform/qt/hoshikaze
+  bash tests/e2e/run.sh build/src/hoshikaze
 fi

@@ -61,7 +61,7 @@ public:
 
     // Sets the mode and its timer interval (mode_machine.cpp).
     void setMode(std::uint8_t newMode) override;
-    std::uint8_t mode() const { return ctx_.mode(); }
+    std::uint8_t mode() const override { return mode_; }
     // Lays the grid and the dial out for the window's size; a minimised window keeps its last.
     void layOutGrid();
     // Lays the grid out again, clears the window and draws the screen shown again.
@@ -121,6 +121,7 @@ private:
     SettingsScreen settings_;
     Chrome chrome_;
     IdleWatcher watcher_;
+    std::uint8_t mode_ = 0;     // the machine's mode; only setMode writes it
     bool imeSaved_ = false;     // the input-method association detached at Load
     bool unloaded_ = false;     // Unload runs once
     bool seen_ = true;          // the window can be seen; it counts as seen until told otherwise

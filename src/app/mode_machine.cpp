@@ -60,7 +60,7 @@ const DeskClock::ModeEntry* DeskClock::entryOf(std::uint8_t mode) {
 void DeskClock::setMode(std::uint8_t newMode) {
     if (newMode == 0) setTimerOn(true);
     if (const ModeEntry* e = entryOf(newMode)) timer_.setInterval(e->intervalMs);
-    ctx_.mode_ = newMode;
+    mode_ = newMode;
 }
 
 void DeskClock::onTimer() {

@@ -23,6 +23,7 @@ public:
     virtual ~ModeSwitch() = default;
     // Sets the mode and the timer interval the table gives it.
     virtual void setMode(std::uint8_t mode) = 0;
+    virtual std::uint8_t mode() const = 0;
 };
 
 class ScreenContext {
@@ -35,7 +36,7 @@ public:
     Clock& clock;
     Geometry geo;
 
-    std::uint8_t mode() const { return mode_; }
+    std::uint8_t mode() const { return modes_.mode(); }
     void setMode(std::uint8_t newMode) { modes_.setMode(newMode); }
 
     // The redraw counter: raised by every expose and screen rebuild; a negative value asks the
@@ -53,9 +54,7 @@ public:
     void printText(int x, int y, const std::string& text, Colour colour, double size);
 
 private:
-    friend class DeskClock;  // its mode machine is the only writer of the mode
     ModeSwitch& modes_;
-    std::uint8_t mode_ = 0;
 };
 
 }  // namespace hoshi

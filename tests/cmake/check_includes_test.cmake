@@ -13,7 +13,7 @@ set(rows
     "the core sees the interfaces but not the Qt layer|core|OFF|platform,calendar,base|core/c.cpp|platform/qt/qt_surface.h|0"
     "without RECURSE a subfolder is not the folder's own|core|OFF|platform,calendar,base|core/c.cpp|core/sub/s.h|0"
     "nor a subfolder of an allowed folder|core|OFF|platform,calendar,base|core/c.cpp|platform/qt/window/clock_window.h|0"
-    "main.cpp is the composition root|app|OFF|screens,core,platform,base|app/main.cpp|platform/qt/window/clock_window.h|1"
+    "a main.cpp inside a folder is checked like any file of it|app|OFF|screens,core,platform,base|app/main.cpp|platform/qt/window/clock_window.h|0"
     "another file of app is not|app|OFF|screens,core,platform,base|app/launch.cpp|platform/qt/window/clock_window.h|0"
     "a screen may not see another screen|screens|OFF|core,platform,base|screens/digital_clock.cpp|screens/analog_clock.h|0"
     "but its own room|screens|OFF|core,platform,base|screens/digital_clock.cpp|screens/digital_layout.h|1")

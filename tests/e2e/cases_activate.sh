@@ -9,7 +9,7 @@ E2E_CASES+=(activate_sway activate_weston activate_x11_startup_id)
 # The helper built with the tests that asks the compositor of WAYLAND_DISPLAY for a token.
 act_token_helper() {
     local helper="$E2E_BIN"
-    helper="${helper%/src/platform/qt/hoshikaze}/tests/activation_token"
+    helper="${helper%/src/hoshikaze}/tests/activation_token"
     [ -x "$helper" ] || skip "no $helper: the tests were built without wayland-client"
     printf '%s\n' "$helper"
 }
