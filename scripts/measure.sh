@@ -347,6 +347,110 @@ print_table() {
         }'
 }
 
+# MEASURE_WAYLAND="weston sway" is the Wayland mode, in place of the X11 tables: mini-32px and the
+# digital, analog and calendar screens run as Wayland clients of each compositor named (weston
+# nested in a private X server and sway as its own user, as the end-to-end cases start them),
+# each for one reading of MEASURE_SECONDS after MEASURE_SETTLE seconds, with the pointer resting
+# in the middle of the window. It prints the wakeups per second of the main thread, of Qt's
+# Wayland event thread (the one that reads the connection and hands each batch of events to the
+# main thread), of its frame thread (the one that takes the answers to frame callbacks), of all
+# threads, and the CPU % of all threads.
+if [ -n "${MEASURE_WAYLAND:-}" ]; then
+    # shellcheck source=tests/e2e/cases_wayland.sh
+    source "$E2E_DIR/cases_wayland.sh"
+    # shellcheck source=tests/e2e/cases_sway.sh
+    source "$E2E_DIR/cases_sway.sh"
+    chmod 711 "$E2E_TMP"  # sway's user passes through to its case's folder
+    # wayland_reading COMPOSITOR SCREEN: prints "COMPOSITOR SCREEN MAIN EVENT FRAME ALL CPU".
+    wayland_reading() {
+        local comp=$1 screen=$2 wl f tid c0 c1 t0 t1 main=0 event=0 frame=0 all=0 n
+        local -A base=()
+        local -a wlthreads=()
+        case_env
+        case $screen in
+            analog) write_ini "$(options_ini 1=0 2=1)" ;;
+            calendar) write_ini "$(options_ini 1=0 3=1)" ;;
+            *) write_ini "$(options_ini)" ;;
+        esac
+        if [ "$comp" = weston ]; then
+            e2e_start_x "$CASE_DIR" || fail "no X server for weston"
+            case_owns "${E2E_PIDS[@]}"
+            wl_start
+            wl=$WL_SOCKET
+        else
+            sway_start
+            wl=$SWAY_WL
+        fi
+        APP_PREFIX=(env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$wl")
+        if [ "$screen" = mini-32px ]; then
+            "${APP_PREFIX[@]}" "$MINI_CLOCK" 32 >"$CASE_DIR/app.log" 2>&1 &
+            APP_PID=$!
+            case_owns "$APP_PID"
+        else
+            app_start
+        fi
+        APP_PREFIX=()
+        if [ "$comp" = weston ]; then
+            wl_pointer_to $((E2E_SCREEN_W / 2)) $((E2E_SCREEN_H / 2))
+        else
+            xdotool mousemove $((E2E_SCREEN_W / 2)) $((E2E_SCREEN_H / 2))
+        fi
+        sleep "$settle"
+        alive "$APP_PID" || fail "$screen under $comp ended: $(tail -n 5 "$CASE_DIR/app.log")"
+        for f in /proc/"$APP_PID"/task/*; do
+            tid=${f##*/}
+            base[$tid]=$(switches_of "$APP_PID" "$tid")
+        done
+        c0=$(all_ns "$APP_PID")
+        t0=$(date +%s%N)
+        sleep "$seconds"
+        c1=$(all_ns "$APP_PID")
+        t1=$(date +%s%N)
+        alive "$APP_PID" || fail "$screen under $comp ended during the reading"
+        # Qt starts the thread that hands events on before the frame thread; both have one name.
+        for f in /proc/"$APP_PID"/task/*; do
+            tid=${f##*/}
+            [ "$(cat "$f/comm" 2>/dev/null)" = WaylandEventThr ] && wlthreads+=("$tid")
+        done
+        mapfile -t wlthreads < <(printf '%s\n' "${wlthreads[@]}" | sort -n)
+        for f in /proc/"$APP_PID"/task/*; do
+            tid=${f##*/}
+            n=$(($(switches_of "$APP_PID" "$tid") - ${base[$tid]:-0}))
+            all=$((all + n))
+            if [ "$tid" = "$APP_PID" ]; then main=$n
+            elif [ "$tid" = "${wlthreads[0]:-}" ]; then event=$n
+            elif [ "$tid" = "${wlthreads[1]:-}" ]; then frame=$n
+            fi
+        done
+        local rates=""
+        for n in $main $event $frame $all; do
+            rates+=$(awk -v d="$n" -v t=$((t1 - t0)) 'BEGIN { printf "%.2f ", d * 1e9 / t }')
+        done
+        echo "$comp $screen $rates$(pct $((c1 - c0)) $((t1 - t0)))"
+    }
+    echo "measure, Wayland: ${seconds} s per reading after ${settle} s of settling, $E2E_BIN"
+    wrows=() wfailed=0
+    for comp in $MEASURE_WAYLAND; do
+        for screen in mini-32px digital analog calendar; do
+            wanted "$screen" || continue
+            log="$E2E_TMP/wl-$comp-$screen.log"
+            if (wayland_reading "$comp" "$screen") >"$log" 2>&1; then
+                mapfile -t -O "${#wrows[@]}" wrows < <(grep -E "^$comp $screen " "$log")
+            else
+                echo "FAIL $screen under $comp" >&2
+                sed 's/^/    /' "$log" >&2
+                wfailed=$((wfailed + 1))
+            fi
+            rm -rf "$E2E_TMP"/case.*
+        done
+    done
+    printf '%s\n' "${wrows[@]}" | awk 'BEGIN { printf "%-7s %-10s %8s %8s %8s %8s %8s\n",
+        "desktop", "screen", "main/s", "event/s", "frame/s", "all w/s", "CPU %" }
+        { printf "%-7s %-10s %8s %8s %8s %8s %8s\n", $1, $2, $3, $4, $5, $6, $7 }'
+    [ $wfailed -eq 0 ]
+    exit
+fi
+
 echo "measure: ${seconds} s per reading after ${settle} s of settling, $E2E_BIN"
 failed=0
 for size in $sizes; do

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QMessageLogContext>
 #include <QString>
+#include <QtGlobal>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,20 @@ void useUtf8CharacterType() {
             return;
 }
 
+// Qt's Wayland window, while a frame it asked the compositor for is unanswered, looks every
+// 100 ms whether the answer is late, and takes a window whose answer is a look late as one that
+// nobody sees. The look wakes the program after every flush that has no other within 100 ms:
+// after each flush of the screens that change once a second, and several times a second in the
+// digital clock's roll. A look a little over a second apart mostly comes after the next second's
+// flush has had its answer, and then stops until the flush after that: it wakes the once-a-second
+// screens every other second and the digital clock about once a second, and a window that the
+// compositor stopped showing is still noticed within two seconds. A value of the user's own is
+// kept.
+void checkFramesOncePerSecond() {
+    if (!qEnvironmentVariableIsSet("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT"))
+        qputenv("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", "1100");
+}
+
 }  // namespace
 
 std::string noDisplayLine() {
@@ -78,6 +93,8 @@ std::string noDisplayLine() {
 }
 
 std::unique_ptr<QGuiApplication> startGui(int& argc, char** argv) {
+    // Read by each Wayland window as it is made.
+    checkFramesOncePerSecond();
     const QtMessageHandler previous = qInstallMessageHandler(&holdMessage);
     auto app = std::make_unique<QGuiApplication>(argc, argv);
     qInstallMessageHandler(previous);
