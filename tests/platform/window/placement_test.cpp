@@ -132,6 +132,17 @@ Step pointer(int shape) {
 Step release() {
     return [](Rig& r) { r.placement.leftReleased(); };
 }
+// The last request so far.
+Step lastAsked(std::string request) {
+    return [=](Rig& r) {
+        ASSERT_FALSE(r.desk.log.empty());
+        EXPECT_EQ(r.desk.log.back(), request);
+    };
+}
+// Whether a size waits for its state, and so for the clock's time to pass.
+Step holds(bool held) {
+    return [=](Rig& r) { EXPECT_EQ(r.placement.wakeAt().has_value(), held); };
+}
 // What the core reads back at this point.
 Step reads(int state, double left, double top, double width, double height) {
     return [=](Rig& r) {
@@ -219,7 +230,8 @@ TEST(Placement, EachDesktopsOrderOfEvents) {
          {kNormal, 3000, 2250, 9000, 6750}},
         {"a press takes a held size as the normal window's at once",
          Desktop::X11,
-         from(kNormalStart, {resized(0, 0, 1920, 1040), press(0, 0), release()}),
+         from(kNormalStart,
+              {resized(0, 0, 1920, 1040), holds(true), press(0, 0), holds(false), release()}),
          from(kNormalAsked, {"Resize"}),
          {kNormal, 0, 0, 28800, 15600}},
         {"kwin: a late synthetic configure tells where kwin has put the window",
@@ -270,21 +282,23 @@ TEST(Placement, EachDesktopsOrderOfEvents) {
         {"sway: the drag is the compositor's from the press",
          Desktop::Wayland,
          {ask(kNormal), bounds(3000, 2250, 9000, 6750), show(), resized(0, 0, 600, 450),
-          press(0, 0), pointer(kPointerMove), bounds(3450, 2550, 9000, 6750), release()},
+          press(0, 0), pointer(kPointerMove), lastAsked("system move"),
+          bounds(3450, 2550, 9000, 6750), release()},
          {"size 600x450", "show 0", "Resize", "system move"},
          {kNormal, 3000, 2250, 9000, 6750}},
         {"sway: the grip is the compositor's from the press, and its sizes are the window's",
          Desktop::Wayland,
          {ask(kNormal), bounds(3000, 2250, 9000, 6750), show(), resized(0, 0, 600, 450),
-          press(0, 0), pointer(kPointerResize), bounds(3000, 2250, 9450, 7050),
-          resized(0, 0, 630, 470), release()},
+          press(0, 0), pointer(kPointerResize), lastAsked("system resize"),
+          bounds(3000, 2250, 9450, 7050), resized(0, 0, 630, 470), release()},
          // One Resize for each of the core's two setters, one for the compositor's answer.
          {"size 600x450", "show 0", "Resize", "system resize", "Resize", "Resize", "Resize"},
          {kNormal, 3000, 2250, 9450, 7050}},
         {"weston: a restore waits until the compositor lets go of the maximised window",
          Desktop::Wayland,
          {show(), resized(0, 0, 1920, 1080), report(kStateMaximised), ask(kNormal),
-          reads(kNormal, 495, 495, 6000, 4500), report(0), resized(0, 0, 400, 300)},
+          lastAsked("state 0"), reads(kNormal, 495, 495, 6000, 4500), report(0),
+          resized(0, 0, 400, 300)},
          {"size 400x300", "show 2", "Resize", "state 0", "size 400x300", "Resize"},
          {kNormal, 495, 495, 6000, 4500}},
     };
