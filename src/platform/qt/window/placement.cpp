@@ -133,6 +133,7 @@ std::optional<PixelPoint> Placement::dragOrigin() const {
 void Placement::apply(const Bounds& geometry) {
     const bool own = applying_;
     applying_ = true;
+    requested_ = geometry;
     geometry_ = out_.applyGeometry(geometry);
     applying_ = own;
 }
@@ -412,6 +413,16 @@ void Placement::mapped(std::optional<PixelPoint> serverPlace) {
         return;
     if (serverPlace->x != toLogical(left_)) left_ = toTwips(serverPlace->x);
     if (serverPlace->y != toLogical(top_)) top_ = toTwips(serverPlace->y);
+    if (serverPlace->x != requested_.left || serverPlace->y != requested_.top) {
+        // The window manager has the window elsewhere than asked: by a choice of its own, or
+        // only for a moment, as fluxbox's frame holds a new window below a title bar until it
+        // reads that the window wants none. The place is the window's for now, but asking for it
+        // would make a passing place permanent; the window manager's report of the final place
+        // is taken like any other.
+        geometry_.left = serverPlace->x;
+        geometry_.top = serverPlace->y;
+        return;
+    }
     // openbox moves a new window's frame to the place asked for and, as the window ends where it
     // asked to be, tells nothing; the program's side keeps the place it read before the move. A
     // request for the place the window already has changes nothing on the screen and puts that

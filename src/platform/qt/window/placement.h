@@ -186,6 +186,7 @@ private:
     // window system last reported: a compositor's maximised state outlives a minimise that
     // counts as the only state.
     Bounds geometry_;
+    Bounds requested_;  // the geometry last asked for
     unsigned states_ = 0;
     unsigned reported_ = 0;
     bool shown_ = false;
