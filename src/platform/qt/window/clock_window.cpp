@@ -134,7 +134,7 @@ void ClockWindow::fitImage() {
 }
 
 void ClockWindow::present(const QRegion& logical) {
-    if (!isExposed() || logical.isEmpty()) return;
+    if (!handle() || !isExposed() || logical.isEmpty()) return;
     presenter_.present(logical);
     const QRegion& area = presenter_.lastSent();
     lastShown_ = area;
@@ -175,6 +175,9 @@ void ClockWindow::raiseResize() {
 }
 
 void ClockWindow::exposeEvent(QExposeEvent*) {
+    // A close takes the window system's surface away, and an expose sent before the close may
+    // still come: there is nothing left to show it on.
+    if (placement_.closing() || !handle()) return;
     if (!isExposed()) {
         placement_.unmapped();
         return;
