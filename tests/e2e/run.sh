@@ -125,6 +125,8 @@ source "$E2E_DIR/cases_sway.sh"
 source "$E2E_DIR/cases_remote.sh"
 # shellcheck source=tests/e2e/cases_activate.sh
 source "$E2E_DIR/cases_activate.sh"
+# shellcheck source=tests/e2e/cases_model.sh
+source "$E2E_DIR/cases_model.sh"
 
 # The program must reach the X server started here, not an offscreen or other platform.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY

@@ -43,35 +43,23 @@ bool ClockWindow::attachInputMethod(bool saved) {
 }
 
 void ClockWindow::keyPressEvent(QKeyEvent* e) {
-    if (!core_ || closing_) return;
+    if (!core_ || placement_.closing()) return;
     core_->onKeyDown(e->key() == Qt::Key_Escape ? kEscapeKey : e->key());
     flush();
 }
 
 void ClockWindow::mouseAt(QMouseEvent* e, double& x, double& y) const {
-    if (leftHeld_ && live() && placesItself()) {
+    if (const std::optional<PixelPoint> origin = placement_.dragOrigin()) {
         // Measured from where the window was asked to be, not from where the window system has
         // got it to so far: a drag moves the window by the pointer's offset from the press, and
         // counting from a window that lags behind would add each step twice.
         const QPointF g = e->globalPosition();
-        x = toTwips(g.x() - toLogical(left_));
-        y = toTwips(g.y() - toLogical(top_));
+        x = toTwips(g.x() - origin->x);
+        y = toTwips(g.y() - origin->y);
     } else {
         x = toTwips(e->position().x());
         y = toTwips(e->position().y());
     }
-}
-
-void ClockWindow::adoptPlaceOfPress(const QMouseEvent* e) {
-    if (!live() || !placesItself()) return;
-    // The press is where the user sees the window. A window manager may place a new window
-    // elsewhere than asked without Qt ever hearing of it, and a drag counted from the place
-    // asked for would throw the window by the difference.
-    const QPointF at = e->globalPosition() - e->position();
-    const int x = roundEven(at.x());
-    const int y = roundEven(at.y());
-    if (x != toLogical(left_)) left_ = toTwips(x);
-    if (y != toLogical(top_)) top_ = toTwips(y);
 }
 
 void ClockWindow::mousePressEvent(QMouseEvent* e) {
@@ -83,25 +71,24 @@ void ClockWindow::mousePressEvent(QMouseEvent* e) {
     // A press of its own means that the release of a double click was lost somewhere.
     if (e->button() == swallowed_) swallowed_ = Qt::NoButton;
     const int button = buttonOf(e->button());
-    if (!core_ || closing_ || button == 0) return;
+    if (!core_ || placement_.closing() || button == 0) return;
     if (button == kLeftButton) {
-        // The user goes on with the window as it is: a size still held was no maximise's.
-        if (sizeHeld_.isActive()) settleHeldSize();
-        if (!leftHeld_) adoptPlaceOfPress(e);
-        leftHeld_ = true;
-        systemMoveStarted_ = false;
-        systemResizeStarted_ = false;
+        // Where the window is as the press tells it, which the window system may never have
+        // reported.
+        const QPointF corner = e->globalPosition() - e->position();
+        syncScreens();
+        placement_.leftPressed({roundEven(corner.x()), roundEven(corner.y())});
+        wakeForHeldSize();
     }
     double x = 0, y = 0;
     mouseAt(e, x, y);
-    pressing_ = button == kLeftButton;
     core_->onMouseDown(button, shiftOf(e->modifiers()), x, y);
-    pressing_ = false;
+    if (button == kLeftButton) placement_.pressHandled();
     flush();
 }
 
 void ClockWindow::mouseMoveEvent(QMouseEvent* e) {
-    if (!core_ || closing_) return;
+    if (!core_ || placement_.closing()) return;
     double x = 0, y = 0;
     mouseAt(e, x, y);
     // The button of a double click's second press is not held as far as the core knows.
@@ -116,14 +103,12 @@ void ClockWindow::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     const int button = buttonOf(e->button());
-    if (!core_ || closing_ || button == 0) return;
+    if (!core_ || placement_.closing() || button == 0) return;
     double x = 0, y = 0;
     mouseAt(e, x, y);
     if (button == kLeftButton) {
-        leftHeld_ = false;
-        // What the window system made of the drag; the user has just had the window in hand as
-        // a normal one, so no size of it waits for a state.
-        adoptRealGeometry(true);
+        syncScreens();
+        placement_.leftReleased();
     }
     core_->onMouseUp(button, shiftOf(e->modifiers()), x, y);
     flush();
@@ -132,7 +117,7 @@ void ClockWindow::mouseReleaseEvent(QMouseEvent* e) {
 void ClockWindow::leave() {
     // While a button is held the pointer belongs to the window and no leave comes; after a jump
     // out of the window the item it rested on must not stay raised.
-    if (!core_ || closing_ || leftHeld_) return;
+    if (!core_ || placement_.closing() || placement_.leftHeld()) return;
     core_->onMouseLeave();
     flush();
 }
@@ -152,7 +137,8 @@ bool ClockWindow::event(QEvent* e) {
             break;
         case QEvent::WindowStateChange:
             // Sent only for a state that the window system reports, never for our own requests.
-            compositorReported();
+            syncScreens();
+            placement_.statesReported(statesOf(QWindow::windowStates()));
             break;
         case QEvent::InputMethodQuery: {
             auto* q = static_cast<QInputMethodQueryEvent*>(e);
