@@ -138,5 +138,13 @@ int main(int argc, char** argv) {
     const int rc = QGuiApplication::exec();
     lock.noteEnding();
     window.finish();
+    // Qt 6.4's Wayland client now and then never ends taking its display down: its event thread
+    // waits in wl_display_read_events for ever while the main thread waits for it. Everything is
+    // stored by now, so on Wayland the program lets go of its lock and ends without that.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        lock.release();
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
     return rc;
 }

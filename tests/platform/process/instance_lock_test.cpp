@@ -105,6 +105,19 @@ TEST(QtInstanceLock, RefusesASecondHolderUntilTheFirstEnds) {
     first.reset();
     EXPECT_FALSE(QFileInfo::exists(second.fileName()));
     EXPECT_TRUE(second.acquire());
+
+    // A holder that lets go before its end, as a program ending without its destructors does,
+    // lets the next one in at once; its end afterwards takes nothing from the next holder.
+    auto third = std::make_unique<QtInstanceLock>(dir.path());
+    EXPECT_FALSE(third->acquire());
+    second.release();
+    EXPECT_TRUE(third->acquire());
+    {
+        QtInstanceLock gone(dir.path());
+        ASSERT_FALSE(gone.acquire());
+        gone.release();
+    }
+    EXPECT_TRUE(QFileInfo::exists(third->fileName())) << "a released lock removed another's";
 }
 
 TEST(QtInstanceLock, AStartWaitsBrieflyForACopyThatIsEnding) {

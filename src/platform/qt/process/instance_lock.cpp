@@ -191,6 +191,10 @@ bool QtInstanceLock::askToShow() const {
 }
 
 QtInstanceLock::~QtInstanceLock() {
+    release();
+}
+
+void QtInstanceLock::release() {
     // While the lock is still held, so that the socket's name is never another copy's.
     channel_.reset();
     if (file_ >= 0) {
@@ -203,8 +207,10 @@ QtInstanceLock::~QtInstanceLock() {
             sameFile(mine, named))
             ::unlinkat(folder_, kLockName, 0);
         ::close(file_);
+        file_ = -1;
     }
     if (folder_ >= 0) ::close(folder_);
+    folder_ = -1;
 }
 
 void QtInstanceLock::noteEnding() {

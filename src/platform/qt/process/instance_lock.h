@@ -30,6 +30,9 @@ public:
     // one that has noted so in the lock, or says so when asked on its request channel; one that
     // cannot be asked is looked at for kEndingGraceMs for the note.
     bool acquire() override;
+    // Lets go of the lock and its socket now rather than at the end of the object's life, for a
+    // program that ends without running its destructors.
+    void release();
     // Notes in the lock, and for a start that asks, that this copy is ending, so that a copy
     // started meanwhile waits for the lock instead of giving up.
     void noteEnding();
