@@ -108,12 +108,14 @@ const std::vector<Scenario>& scenarios() {
              }
          },
          20},
-        {"info", "the info screen built up from its menu slot, and its time running",
-         at(2010, 5, 3, 12, 59, 57),
+        {"info",
+         "the info screen built up from its menu slot, and its time running on through a new "
+         "hour",
+         at(2010, 5, 3, 12, 59, 45),
          [](Driver& d) {
              d.ticks(2);
              d.click(d.slotX(1), d.topY());
-             d.seconds(6, 20);
+             d.seconds(18, 20);
          },
          20},
         {"settings", "the settings screen with presses and releases", at(2010, 5, 3, 12, 0, 0),
