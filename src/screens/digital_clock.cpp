@@ -75,7 +75,7 @@ void DigitalClock::drawInCells(const std::vector<Drawing>& drawings) {
         const Cell cell{it.x, it.y, cellWidth(i, h), h};
         ctx_.surface.setClip(cell.x, cell.y, cell.width, cell.height);
         for (const Drawing& d : drawings) {
-            if (!cell.reaches(d)) continue;
+            if (d.skipIn == i || !cell.reaches(d)) continue;
             if (d.isText)
                 ctx_.printText(d.x, d.y, *d.text, d.colour, d.size);
             else
@@ -159,6 +159,10 @@ void DigitalClock::rollStep() {
             const int k = oldPass ? h : 0;
             const std::string& t = oldPass ? it.previous : it.text;
             text(it.x, behind + k, t, back, it.size);
+            // At the first step the old text still stands whole in its cell: its erase a quarter
+            // higher takes nothing there that the print in its place does not give back, and is
+            // left out of that cell.
+            if (oldPass && s == 0) step.back().skipIn = i;
             text(it.x, front + k, t, fore, it.size);
             step.push_back(
                 {false, it.x, oldPass ? it.y + h : it.y - h, cellWidth(i, h), h, nullptr, back, 0});

@@ -67,7 +67,8 @@ private:
         int width, height;  // the box
         const std::string* text;
         Colour colour;
-        double size;  // points, for a text
+        double size;      // points, for a text
+        int skipIn = -1;  // the item in whose cell it is not drawn, if any
     };
     // An item's cell, to whose box the roll keeps its drawing.
     struct Cell {

@@ -148,7 +148,7 @@ TEST(DigitalClock, SecondRollsInFiveStepsWithTiesToEven) {
         EXPECT_EQ(rig.desk.mode(), 12);
         rig.surface.reset();
         rig.tick();
-        const std::vector<std::string> expected = {
+        std::vector<std::string> expected = {
             print(16306, st.oldErase, kBack, " 9") + clip,
             print(16306, st.oldDraw, kFore, " 9") + clip,
             box(16306, 4765, 1906) + clip,
@@ -156,6 +156,8 @@ TEST(DigitalClock, SecondRollsInFiveStepsWithTiesToEven) {
             print(16306, st.newDraw, kFore, "10") + clip,
             box(16306, 953, 1906) + clip,
         };
+        // At the first step the old text stands where it is printed again: nothing to erase.
+        if (st.s == 0) expected.erase(expected.begin());
         std::vector<std::string> drawn = lines(rig);
         // The last step goes on to print the new text whole, which a test below reads.
         if (st.s == 4 && drawn.size() > expected.size()) drawn.resize(expected.size());

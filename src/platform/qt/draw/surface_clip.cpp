@@ -41,7 +41,31 @@ void QtSurface::printClipped(const std::string& utf8) {
         });
         return;
     }
-    const Face& f = fonts_.face(state_.fontName, pixels, state_.fontBold);
+    Face& f = fonts_.face(state_.fontName, pixels, state_.fontBold);
+    if (!InkCache::printsGlyphwise(f) && pixels >= InkCache::kSmallestKeptFont) {
+        // A large text from its kept ink, written only inside the clip.
+        otherDrawing();
+        if (ink_.full() || ink_.sweepDue()) {
+            // What stands points into the kept ink, and goes with it.
+            if (ink_.full())
+                ink_.drop();
+            else
+                ink_.sweep();
+            standing_.texts.clear();
+        }
+        const KeptText& kept = ink_.text(f, utf8, at.x(), at.y());
+        if (!kept.direct) {
+            const ClipBox& c = state_.clip;
+            const QRect work = kept.ink.translated(at) &
+                               units_.rect(c.x, c.y, c.width, c.height) & image_.rect();
+            Beneath beneath(*this);
+            if (!layers_.empty()) beneath.take(work);
+            if (work.isEmpty()) return;
+            writing();
+            markDirty(drawRuns(image_, kept.runs, at.x(), at.y(), fore.rgb(), work));
+            return;
+        }
+    }
     drawClipped(printReach(f, utf8, at), [&](QPainter& p) {
         p.setFont(f.font);
         p.setPen(fore);
