@@ -320,8 +320,15 @@ void screenArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"w", "h", "screen"});
     for (const int screen : {0, 1, 2, 3}) b->Args({1920, 1080, screen})->Args({3840, 2160, screen});
 }
-BENCHMARK_TEMPLATE(screenMinute, Screen)->Apply(screenArgs)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(screenMinute, PlainScreen)->Apply(screenArgs)->Unit(benchmark::kMillisecond);
+// The same thirty minutes for every build, so that two builds' pixels can be compared.
+BENCHMARK_TEMPLATE(screenMinute, Screen)
+    ->Apply(screenArgs)
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(screenMinute, PlainScreen)
+    ->Apply(screenArgs)
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 // Thirty minutes of the digital clock, tick by tick, from a new start: the first minute draws
 // every text for the first time, and each later one should cost about what the others do, as

@@ -48,6 +48,7 @@ int ofRadius(int radius, int numerator, int denominator) {
 }
 
 constexpr int kTwipsPerPoint = 20;
+constexpr int kErasePieces = 4;
 // Twips of a pixel at the lowest density a screen has, 72 dots per inch: a margin of this many
 // per pixel of a pen holds everything the pen draws at any density.
 constexpr int kTwipsPerCoarsePixel = 20;
@@ -138,7 +139,13 @@ void AnalogClock::moveHands(const std::array<int, 4>& clockAngles, std::vector<B
         if (!moved[hand]) continue;
         ctx_.surface.setPenWidth(lines[hand].pen);
         ctx_.surface.lineRelative(cx, cy, handDx_[hand], handDy_[hand], ctx_.app.curBack);
-        erased.push_back(lineBox(cx, cy, cx + handDx_[hand], cy + handDy_[hand], lines[hand].pen));
+        // In pieces along the hand, so that what is drawn again near one piece need not be drawn
+        // for the whole box from the centre to the tip.
+        for (int k = 0; k < kErasePieces; ++k)
+            erased.push_back(lineBox(cx + handDx_[hand] * k / kErasePieces,
+                                     cy + handDy_[hand] * k / kErasePieces,
+                                     cx + handDx_[hand] * (k + 1) / kErasePieces,
+                                     cy + handDy_[hand] * (k + 1) / kErasePieces, lines[hand].pen));
     }
     for (int hand = 1; hand <= 3; ++hand) {
         handDx_[hand] = lines[hand].dx;

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QString>
+#include <cstdint>
 
 #include "platform/qt/draw/pixel_writer.h"
 #include "platform/qt/draw/segment.h"
@@ -56,8 +57,8 @@ void QtSurface::printClipped(const std::string& utf8) {
         const KeptText& kept = ink_.text(f, utf8, at.x(), at.y());
         if (!kept.direct) {
             const ClipBox& c = state_.clip;
-            const QRect work = kept.ink.translated(at) &
-                               units_.rect(c.x, c.y, c.width, c.height) & image_.rect();
+            const QRect work =
+                kept.ink.translated(at) & units_.rect(c.x, c.y, c.width, c.height) & image_.rect();
             Beneath beneath(*this);
             if (!layers_.empty()) beneath.take(work);
             if (work.isEmpty()) return;
@@ -75,6 +76,23 @@ void QtSurface::printClipped(const std::string& utf8) {
 }
 
 void QtSurface::lineClipped(QPoint a, QPoint b, int w, Colour colour) {
+    const QRect whole = lineBox(a, b, w);
+    if (w > 1 && whole == (whole & image_.rect()) && whole.right() <= INT16_MAX &&
+        whole.bottom() <= INT16_MAX) {
+        // A wide line from the pixels that Qt gave it the last time, written only inside the
+        // clip.
+        const ClipBox& c = state_.clip;
+        const QRect work = whole & units_.rect(c.x, c.y, c.width, c.height);
+        Beneath beneath(*this);
+        if (!layers_.empty()) beneath.take(Change{work, QLine(a, b), penReach(w)});
+        otherDrawing();
+        if (work.isEmpty()) return;
+        writing();
+        const std::vector<Run>& runs = lineInk_.ink(a, b, w, whole);
+        markDirty(Change{drawRuns(image_, runs, 0, 0, toQColor(colour).rgb(), work), QLine(a, b),
+                         penReach(w)});
+        return;
+    }
     const int m = w / 2 + 2;
     drawClipped(QRect(a, b).normalized().adjusted(-m, -m, m, m), [&](QPainter& p) {
         QPen pen(toQColor(colour));
