@@ -280,6 +280,56 @@ BENCHMARK_TEMPLATE(digitalMinute, PlainScreen)
     ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond);
 
+// A clock-minute of each screen, tick by tick as its timer gives them, after a minute that lets
+// it build up and draw its texts once: the time per minute of the clock, and the device pixels
+// it leaves to be shown in that minute, the area of each tick's region summed.
+template <class S>
+void screenMinute(benchmark::State& state) {
+    S s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    switch (state.range(2)) {
+        case 1:
+            s.desk.setMode(21);
+            break;
+        case 2:
+            s.desk.setMode(31);
+            break;
+        case 3:
+            s.desk.context().paintCount = -1;
+            s.desk.setMode(44);
+            break;
+        default:
+            break;
+    }
+    int ms = 0;
+    double shown = 0;
+    auto minute = [&](bool count) {
+        for (int elapsed = 0; elapsed < 60000; elapsed += s.timer.interval()) {
+            s.desk.onTimer();
+            double area = 0;
+            for (const QRect& r : s.surface.takeDirtyRegion())
+                area += static_cast<double>(r.width()) * r.height();
+            if (count) shown += area;
+            for (ms += s.timer.interval(); ms >= 1000; ms -= 1000) s.clock.nextSecond();
+        }
+    };
+    minute(false);
+    for (auto _ : state) minute(true);
+    state.counters["shown_Mpx_per_min"] = shown / 1e6 / static_cast<double>(state.iterations());
+}
+void screenArgs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"w", "h", "screen"});
+    for (const int screen : {0, 1, 2, 3}) b->Args({1920, 1080, screen})->Args({3840, 2160, screen});
+}
+// The same thirty minutes for every build, so that two builds' pixels can be compared.
+BENCHMARK_TEMPLATE(screenMinute, Screen)
+    ->Apply(screenArgs)
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(screenMinute, PlainScreen)
+    ->Apply(screenArgs)
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
+
 // Thirty minutes of the digital clock, tick by tick, from a new start: the first minute draws
 // every text for the first time, and each later one should cost about what the others do, as
 // only the new minute's texts are new. Reports the later minutes' median and how far the worst

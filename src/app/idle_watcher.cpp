@@ -6,13 +6,21 @@ namespace hoshi {
 
 void IdleWatcher::watchIdleScreen() {
     auto& texts = ctx_.momentTexts;
+    // A change of the count since the last watch may have come with a clear of the window, which
+    // took the title's time with it.
+    if (ctx_.paintCount != lastPaintCount_) calendar_.forgetTitle();
     // Another month keeps the texts of the month it shows.
     if (ctx_.monthOffset == 0) {
         ctx_.refreshMomentTexts();
+        // A new second redraws the time items from the first whose text it changed: the hour
+        // and the minute stand for many seconds. Each item's box wipes what the one before it
+        // reaches into its cell, so the items after a redrawn one are drawn again too.
         if (texts[5] != lastSecond_) {
-            calendar_.drawTitleItem(8);
-            calendar_.drawTitleItem(9);
-            calendar_.drawTitleItem(10);
+            bool redraw = false;
+            for (const int n : {8, 9, 10}) {
+                redraw = redraw || calendar_.titleItemStale(n);
+                if (redraw) calendar_.drawTitleItem(n);
+            }
         }
     }
     const bool rebuild = texts[2] != lastDay_ || ctx_.paintCount < 0 ||
@@ -23,6 +31,7 @@ void IdleWatcher::watchIdleScreen() {
         // The build-up mode of each idle mode is ten below it: 34 for 44, 36 for 46.
         ctx_.setMode(static_cast<std::uint8_t>(ctx_.mode() - 10));
         ctx_.surface.clear();
+        calendar_.forgetTitle();
         chrome_.forgetRaisedItem();
     }
     if (ctx_.monthOffset == 0) {

@@ -77,6 +77,7 @@ void DeskClock::onTimer() {
 
 void DeskClock::startScreen() {
     ctx_.surface.clear();
+    analog_.windowCleared();
     digital_.resetResumeMode();
     layOutGrid();
     if (app_.launchMode >= kLaunchPlain) {

@@ -89,6 +89,7 @@ void DeskClock::rebuildScreen() {
         return;
     }
     ctx_.surface.clear();
+    analog_.windowCleared();
     ctx_.bumpPaintCount();
     // The grip is being dragged: leave the window clear until it is let go.
     if (chrome_.gripHeld()) return;

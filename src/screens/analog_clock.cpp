@@ -1,8 +1,10 @@
 // The analog clock screen: three hands, a dial of numerals and ticks, and a block of three date
 // lines that moves to the quarter of the dial that the minute and hour hands leave free.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "base/rounding.h"
 #include "calendar/era.h"
@@ -45,7 +47,24 @@ int ofRadius(int radius, int numerator, int denominator) {
     return roundEven(static_cast<double>(radius) * numerator / denominator);
 }
 
+constexpr int kTwipsPerPoint = 20;
+constexpr int kErasePieces = 4;
+// Twips of a pixel at the lowest density a screen has, 72 dots per inch: a margin of this many
+// per pixel of a pen holds everything the pen draws at any density.
+constexpr int kTwipsPerCoarsePixel = 20;
+
+// The box of a line from (x1, y1) to (x2, y2), with room for a pen `pen` pixels wide.
+AnalogClock::Box lineBox(int x1, int y1, int x2, int y2, int pen) {
+    const int m = (pen + 2) * kTwipsPerCoarsePixel;
+    const int left = std::min(x1, x2) - m, top = std::min(y1, y2) - m;
+    return {left, top, std::max(x1, x2) + m - left, std::max(y1, y2) + m - top};
+}
+
 }  // namespace
+
+bool AnalogClock::Box::meets(const Box& o) const {
+    return x <= o.x + o.width && o.x <= x + width && y <= o.y + o.height && o.y <= y + height;
+}
 
 void AnalogClock::watchSecond() {
     // One reading of the clock serves the hands and the date block, so that they always agree.
@@ -54,10 +73,13 @@ void AnalogClock::watchSecond() {
     if (s != lastSecond_) {
         // What the second before drew is erased before anything of this second is drawn: an
         // erase after a drawing would cut it wherever the two cross.
+        std::vector<Box> erased = {dateBlockBox()};
         eraseDateBlock();
-        moveHands(handAngles(now));
-        drawDial();
+        moveHands(handAngles(now), erased);
+        mend(erased, true);
         drawDateBlock(now);
+        // The pen the dial's last tick leaves, which the boxes of other screens are drawn with.
+        ctx_.surface.setPenWidth(1);
     }
     lastSecond_ = s;
 }
@@ -75,6 +97,11 @@ void AnalogClock::forgetDrawn() {
     handDy_ = {};
     dateBoxX_ = 0;
     dateBoxY_ = 0;
+    wholeDue_ = true;
+}
+
+void AnalogClock::windowCleared() {
+    wholeDue_ = true;
 }
 
 AnalogClock::HandLine AnalogClock::handAt(int clockAngle, int hand) const {
@@ -99,36 +126,82 @@ AnalogClock::HandLine AnalogClock::handAt(int clockAngle, int hand) const {
     return line;
 }
 
-void AnalogClock::moveHands(const std::array<int, 4>& clockAngles) {
+void AnalogClock::moveHands(const std::array<int, 4>& clockAngles, std::vector<Box>& erased) {
     std::array<HandLine, 4> lines{};
     for (int hand = 1; hand <= 3; ++hand) lines[hand] = handAt(clockAngles[hand], hand);
 
     // The screen keeps no image, so a hand that moved is erased by drawing it again where it
-    // stood in the background colour, with the pen of the hand drawn now. A hand that stayed
-    // is drawn over itself below, which mends what the other erases took of it.
+    // stood in the background colour, with the pen of the hand drawn now.
     const int cx = ctx_.geo.centerX, cy = ctx_.geo.centerY;
+    std::array<bool, 4> moved{};
     for (int hand = 1; hand <= 3; ++hand) {
-        if (lines[hand].dx == handDx_[hand] && lines[hand].dy == handDy_[hand]) continue;
+        moved[hand] = lines[hand].dx != handDx_[hand] || lines[hand].dy != handDy_[hand];
+        if (!moved[hand]) continue;
         ctx_.surface.setPenWidth(lines[hand].pen);
         ctx_.surface.lineRelative(cx, cy, handDx_[hand], handDy_[hand], ctx_.app.curBack);
+        // In pieces along the hand, so that what is drawn again near one piece need not be drawn
+        // for the whole box from the centre to the tip.
+        for (int k = 0; k < kErasePieces; ++k)
+            erased.push_back(lineBox(cx + handDx_[hand] * k / kErasePieces,
+                                     cy + handDy_[hand] * k / kErasePieces,
+                                     cx + handDx_[hand] * (k + 1) / kErasePieces,
+                                     cy + handDy_[hand] * (k + 1) / kErasePieces, lines[hand].pen));
     }
     for (int hand = 1; hand <= 3; ++hand) {
         handDx_[hand] = lines[hand].dx;
         handDy_[hand] = lines[hand].dy;
+        handPen_[hand] = lines[hand].pen;
+        stayed_[hand] = !moved[hand];
+        if (!moved[hand]) continue;
         ctx_.surface.setPenWidth(lines[hand].pen);
         ctx_.surface.lineRelative(cx, cy, lines[hand].dx, lines[hand].dy, ctx_.app.curFore);
     }
 }
 
-void AnalogClock::drawDial() {
+void AnalogClock::mend(const std::vector<Box>& erased, bool dial) {
+    // A hand that stayed and the dial are drawn again only where an erase took something of
+    // them; on a window cleared since the last drawing, whole.
+    if (wholeDue_) {
+        drawHands(nullptr);
+        if (dial) drawDial(nullptr);
+    } else {
+        for (const Box& b : erased) {
+            ctx_.surface.setClip(b.x, b.y, b.width, b.height);
+            drawHands(&b);
+            if (dial) drawDial(&b);
+            ctx_.surface.clearClip();
+        }
+    }
+    wholeDue_ = false;
+}
+
+void AnalogClock::drawHands(const Box* within) {
+    // The hands that moved are drawn already; every hand is drawn when the window was cleared.
+    const int cx = ctx_.geo.centerX, cy = ctx_.geo.centerY;
+    for (int hand = 1; hand <= 3; ++hand) {
+        if (within != nullptr && (!stayed_[hand] || !lineBox(cx, cy, cx + handDx_[hand],
+                                                             cy + handDy_[hand], handPen_[hand])
+                                                         .meets(*within)))
+            continue;
+        if (within == nullptr && !stayed_[hand]) continue;
+        ctx_.surface.setPenWidth(handPen_[hand]);
+        ctx_.surface.lineRelative(cx, cy, handDx_[hand], handDy_[hand], ctx_.app.curFore);
+    }
+}
+
+void AnalogClock::drawDial(const Box* within) {
     ctx_.surface.setFontSize(ctx_.geo.rad80);
     ctx_.surface.setForeColour(ctx_.app.curFore);
 
+    // A numeral stays within an em of its pen on every side.
+    const int em = ctx_.geo.rad80 * kTwipsPerPoint;
     const int numeralRadius = ofRadius(ctx_.geo.radius, 6, 7);
     for (int i = 0; i < 12; ++i) {
         const float theta = radiansOf(30 * i);
-        ctx_.surface.setPen(ctx_.geo.centerX + cosTimes(theta, numeralRadius) - ctx_.geo.rad8,
-                            ctx_.geo.centerY + sinTimes(theta, numeralRadius) - ctx_.geo.rad8);
+        const int x = ctx_.geo.centerX + cosTimes(theta, numeralRadius) - ctx_.geo.rad8;
+        const int y = ctx_.geo.centerY + sinTimes(theta, numeralRadius) - ctx_.geo.rad8;
+        if (within != nullptr && !Box{x - em, y - em, 3 * em, 3 * em}.meets(*within)) continue;
+        ctx_.surface.setPen(x, y);
         ctx_.surface.print(kNumerals[i]);
     }
 
@@ -137,11 +210,14 @@ void AnalogClock::drawDial() {
     const int hourPen = roundEven(ctx_.geo.radius / 450.0);
     for (int j = 0; j < 60; ++j) {
         const float theta = radiansOf(6 * j);
-        ctx_.surface.setPenWidth(j % 5 == 0 ? hourPen : 1);
-        ctx_.surface.line(ctx_.geo.centerX + cosTimes(theta, inner),
-                          ctx_.geo.centerY + sinTimes(theta, inner),
-                          ctx_.geo.centerX + cosTimes(theta, outer),
-                          ctx_.geo.centerY + sinTimes(theta, outer), ctx_.app.curFore);
+        const int pen = j % 5 == 0 ? hourPen : 1;
+        const int x1 = ctx_.geo.centerX + cosTimes(theta, inner);
+        const int y1 = ctx_.geo.centerY + sinTimes(theta, inner);
+        const int x2 = ctx_.geo.centerX + cosTimes(theta, outer);
+        const int y2 = ctx_.geo.centerY + sinTimes(theta, outer);
+        if (within != nullptr && !lineBox(x1, y1, x2, y2, pen).meets(*within)) continue;
+        ctx_.surface.setPenWidth(pen);
+        ctx_.surface.line(x1, y1, x2, y2, ctx_.app.curFore);
     }
 }
 
@@ -153,13 +229,17 @@ std::string AnalogClock::eraMark(const LocalTime& now) {
     return !sign.empty() && ctx_.surface.hasGlyphs(sign) ? sign : name;
 }
 
+AnalogClock::Box AnalogClock::dateBlockBox() const {
+    return {dateBoxX_, dateBoxY_, roundEven(ctx_.geo.rad80 * 5 * 7.5), 2 * ctx_.geo.rad8};
+}
+
 void AnalogClock::eraseDateBlock() {
     // The box wipes the block where it stood, with whatever of the hands and dial lies there;
-    // they are drawn again after it. Its outline is one pixel, as the dial's last tick left the
+    // they are drawn again inside it. Its outline is one pixel, as the dial's last tick left the
     // pen when the box came after the dial.
     ctx_.surface.setPenWidth(1);
-    ctx_.surface.box(dateBoxX_, dateBoxY_, roundEven(ctx_.geo.rad80 * 5 * 7.5), 2 * ctx_.geo.rad8,
-                     ctx_.app.curBack);
+    const Box b = dateBlockBox();
+    ctx_.surface.box(b.x, b.y, b.width, b.height, ctx_.app.curBack);
 }
 
 void AnalogClock::drawDateBlock(const LocalTime& now) {

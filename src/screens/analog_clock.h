@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/screen_context.h"
 
@@ -21,10 +22,23 @@ public:
     // The clock angles, in degrees clockwise from 12, of hands 1 (second), 2 (minute) and
     // 3 (hour) at `now`; index 0 is not used.
     static std::array<int, 4> handAngles(const LocalTime& now);
+    // A box of twips, both corners part of it.
+    struct Box {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool meets(const Box& other) const;
+    };
     // Hands 1 (second), 2 (minute) and 3 (hour) at their clock angles: every hand that moved is
-    // erased where it stood, and only then is every hand drawn, so that no erase cuts a hand.
-    void moveHands(const std::array<int, 4>& clockAngles);  // index 0 unused
-    void drawDial();
+    // erased where it stood, and only then are the hands that moved drawn, so that no erase cuts
+    // them. The boxes of the erases join `erased`. Index 0 of the angles is not used.
+    void moveHands(const std::array<int, 4>& clockAngles, std::vector<Box>& erased);
+    // The hands that stayed, and with `dial` the dial, drawn again inside each box of `erased`;
+    // whole, on a window cleared since the clock was last drawn.
+    void mend(const std::vector<Box>& erased, bool dial);
+    // The hands that stayed where they were, those that may reach `within`; with no box, the
+    // window was cleared and they are drawn whole.
+    void drawHands(const Box* within);
+    // The numerals and ticks that may reach `within`, or all of them.
+    void drawDial(const Box* within);
     // The date block: the box that wipes it where it stood, and its lines of `now` in the
     // quarter of the dial that the hands leave free.
     void eraseDateBlock();
@@ -32,6 +46,8 @@ public:
     // Forgets the hands and the date block, as the window was cleared, so that the next tick
     // draws the whole clock as on a fresh start, whatever second it is.
     void forgetDrawn();
+    // The window was cleared: the next second draws the whole clock again, hands and dial.
+    void windowCleared();
 
     // The reach of hand 1..3 as last drawn, in twips from the centre.
     int handDx(int hand) const { return handDx_.at(static_cast<std::size_t>(hand)); }
@@ -51,13 +67,18 @@ private:
         int pen = 1;         // pixels
     };
     HandLine handAt(int clockAngle, int hand) const;
+    // The box that the date block wipes where it stood.
+    Box dateBlockBox() const;
 
     ScreenContext& ctx_;
     int lastSecond_ = -1;          // none yet: the first tick draws, whatever its second
     std::array<int, 4> handDx_{};  // twips, hands 1..3 as last drawn (index 0 unused)
     std::array<int, 4> handDy_{};
+    std::array<int, 4> handPen_{};  // pixels, of each hand as last drawn
+    std::array<bool, 4> stayed_{};  // whether each hand stood where it stood the second before
     int dateBoxX_ = 0;
     int dateBoxY_ = 0;
+    bool wholeDue_ = true;  // the window holds nothing of the clock yet
 };
 
 }  // namespace hoshi

@@ -118,13 +118,15 @@ void CalendarScreen::buildCalendarStep() {
         drawTitleItem(ctx_.buildStep);
     } else {
         drawMonthGrid();
+        // The boxes of the time items reach the top row of the weekday headers printed after
+        // them; the first new second draws all three again over the headers, as it always has.
+        forgetTitle();
         ctx_.setMode(kIdleMode);
     }
     ++ctx_.buildStep;
 }
 
-void CalendarScreen::drawTitleItem(int n) {
-    if (n < 1 || n > 10) return;
+std::string CalendarScreen::titleText(int n) const {
     const auto& t = ctx_.momentTexts;
     // Another month shows no time of day.
     const bool present = ctx_.monthOffset == 0;
@@ -160,6 +162,13 @@ void CalendarScreen::drawTitleItem(int n) {
             text = present ? t[5] + "秒" : "";
             break;
     }
+    return text;
+}
+
+void CalendarScreen::drawTitleItem(int n) {
+    if (n < 1 || n > 10) return;
+    const std::string text = titleText(n);
+    if (n >= kFirstTimeItem) timeShown_[static_cast<std::size_t>(n - kFirstTimeItem)] = text;
     // The month stands large and a quarter of cell2 higher than the small items around it.
     const bool large = n == 5 || n == 6;
     const double size = large ? ctx_.geo.fontUnit : roundEven(ctx_.geo.fontUnit / 2.0);
@@ -170,6 +179,17 @@ void CalendarScreen::drawTitleItem(int n) {
     // The box in the background colour wipes what the item showed before.
     ctx_.surface.box(x, y, ctx_.geo.cell2, height, ctx_.app.curBack);
     ctx_.printText(x, y, text, ctx_.app.curFore, size);
+}
+
+bool CalendarScreen::titleItemStale(int n) const {
+    if (n < kFirstTimeItem || n > 10) return false;
+    const std::optional<std::string>& shown =
+        timeShown_[static_cast<std::size_t>(n - kFirstTimeItem)];
+    return !shown || *shown != titleText(n);
+}
+
+void CalendarScreen::forgetTitle() {
+    timeShown_ = {};
 }
 
 void CalendarScreen::drawMonthGrid() {

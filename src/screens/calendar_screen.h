@@ -2,7 +2,9 @@
 // as a seven-column grid with red Sundays and holidays, their names, and today inverted.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,15 +42,26 @@ public:
     void buildCalendarStep();
     // Title item n (1..10): year, 年, era, era year, month, 月, -, hour, minute, second.
     void drawTitleItem(int n);
+    // Whether time item n (8..10) of the title shows another text than its present one, or
+    // may not show it at all.
+    bool titleItemStale(int n) const;
+    // The window was cleared: no time item of the title shows any more.
+    void forgetTitle();
     void drawMonthGrid();
     // Pages the shown month by `step`; the watcher rebuilds the screen for it.
     void shiftMonth(int step);
 
 private:
+    static constexpr int kFirstTimeItem = 8;
+
     // The era the title shows under the present-day calendar.
     Era shownEra() const;
+    std::string titleText(int n) const;
 
     ScreenContext& ctx_;
+    // What time items 8 to 10 show since they were last drawn, or nothing when that is not
+    // known.
+    std::array<std::optional<std::string>, 3> timeShown_;
 };
 
 }  // namespace hoshi

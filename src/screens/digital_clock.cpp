@@ -1,6 +1,8 @@
 // The digital clock: the idle tick watches for a new second, and the roll tick slides each changed
 // text down out of its place while the new text slides in from above, in five steps.
 #include <array>
+#include <string>
+#include <vector>
 
 #include "base/rounding.h"
 #include "calendar/moment_texts.h"
@@ -12,13 +14,14 @@ namespace {
 
 constexpr int kLastRollStep = 4;
 
-// The orders in which the passes visit the items. Later items overdraw earlier ones where their
-// boxes meet, so the orders decide what survives and the repairs below mend the rest.
+// The orders in which the passes visit the items: the old texts leave, then the new ones come.
+// Where one item's drawing reaches into another's cell, the later one is drawn over it, so the
+// orders decide what each cell shows while both roll.
 constexpr std::array<int, 10> kOldPassOrder = {5, 3, 8, 0, 1, 9, 2, 4, 6, 7};
 constexpr std::array<int, 10> kNewPassOrder = {1, 0, 8, 3, 9, 2, 4, 7, 6, 5};
 
-// What a mask box of item `drawn` may have covered, and what is printed again after it: a label,
-// or an item that is reprinted only when it is not rolling itself (a rolling item redraws itself).
+// What the box below or above item `drawn` may reach besides its own cell, printed again after
+// it: a label, or an item that is printed again only when it is not rolling itself.
 struct Repair {
     bool oldPass;
     int drawn;
@@ -39,7 +42,48 @@ constexpr std::array<Repair, 10> kRepairs = {{
     {false, 9, 1, -1},
 }};
 
+// The year and 午前/午後 are two cells wide; every other item is as wide as it is high.
+int cellWidth(int item, int height) {
+    return item == 0 || item == 8 ? 2 * height : height;
+}
+
+constexpr int kTwipsPerPoint = 20;
+
 }  // namespace
+
+bool DigitalClock::Cell::reaches(const Drawing& d) const {
+    // A text reaches at most an em beyond its cell's sides and a little over an em below its
+    // pen; a box reaches its corners.
+    int left = d.x, top = d.y, right = d.x + d.width, bottom = d.y + d.height;
+    if (d.isText) {
+        const int em = static_cast<int>(d.size) * kTwipsPerPoint;
+        left -= em;
+        top -= em;
+        right += em;
+        bottom = d.y + 2 * em;
+    }
+    return left <= x + width && x <= right && top <= y + height && y <= bottom;
+}
+
+void DigitalClock::drawInCells(const std::vector<Drawing>& drawings) {
+    // Each rolling item's cell in turn: what the step draws there, and nothing outside it, so
+    // that the labels and the items that stay are never touched.
+    for (int i = 0; i <= 9; ++i) {
+        const Item& it = item(i);
+        if (!it.changed) continue;
+        const int h = it.scale * ctx_.geo.cell2;
+        const Cell cell{it.x, it.y, cellWidth(i, h), h};
+        ctx_.surface.setClip(cell.x, cell.y, cell.width, cell.height);
+        for (const Drawing& d : drawings) {
+            if (d.skipIn == i || !cell.reaches(d)) continue;
+            if (d.isText)
+                ctx_.printText(d.x, d.y, *d.text, d.colour, d.size);
+            else
+                ctx_.surface.box(d.x, d.y, d.width, d.height, d.colour);
+        }
+        ctx_.surface.clearClip();
+    }
+}
 
 void DigitalClock::printLabelsThenWatch() {
     printLabels();
@@ -93,51 +137,69 @@ void DigitalClock::rollStep() {
     const int s = rollStep_;
     const Geometry& geo = ctx_.geo;
     const Colour back = ctx_.app.curBack;
+    const Colour fore = ctx_.app.curFore;
 
+    // The step's drawing as the roll has always made it: each changed text erased where the step
+    // before printed it, by printing it there again in the background colour, and printed a
+    // quarter further on, with a box in the background colour over the cell below (old texts)
+    // or above (new texts) that it slides into. It is drawn inside the rolling cells alone.
+    std::vector<Drawing> step;
+    auto text = [&](int x, int y, const std::string& t, Colour c, int size) {
+        step.push_back({true, x, y, 0, 0, &t, c, static_cast<double>(size)});
+    };
     auto pass = [&](bool oldPass) {
-        const auto& order = oldPass ? kOldPassOrder : kNewPassOrder;
-        for (int i : order) {
+        for (const int i : oldPass ? kOldPassOrder : kNewPassOrder) {
             const Item& it = item(i);
             if (!it.changed) continue;
-            const int x = it.x;
-            const int y = it.y;
             const int h = it.scale * geo.cell2;
             // The quarter and the sum are real; only the whole sum is rounded, so a tie depends
             // on the item's place too.
-            const int behind = roundEven((s - 1) * h / 4.0 + y - h);
-            const int front = roundEven(s * h / 4.0 + y - h);
+            const int behind = roundEven((s - 1) * h / 4.0 + it.y - h);
+            const int front = roundEven(s * h / 4.0 + it.y - h);
             const int k = oldPass ? h : 0;
-            const int strip = oldPass ? y + h : y - h;
-            const std::string& text = oldPass ? it.previous : it.text;
-
-            ctx_.printText(x, behind + k, text, back, it.size);
-            ctx_.printText(x, front + k, text, ctx_.app.curFore, it.size);
-            // The roll hides the text it leaves, and the text still to come, under boxes in the
-            // background colour (the window's fill colour always equals it).
-            ctx_.surface.box(x, strip, h, h, back);
-            if (i == 0 || i == 8) ctx_.surface.box(x + h, strip, h, h, back);
-
+            const std::string& t = oldPass ? it.previous : it.text;
+            text(it.x, behind + k, t, back, it.size);
+            // At the first step the old text still stands whole in its cell: its erase a quarter
+            // higher takes nothing there that the print in its place does not give back, and is
+            // left out of that cell.
+            if (oldPass && s == 0) step.back().skipIn = i;
+            text(it.x, front + k, t, fore, it.size);
+            step.push_back(
+                {false, it.x, oldPass ? it.y + h : it.y - h, cellWidth(i, h), h, nullptr, back, 0});
             for (const Repair& r : kRepairs) {
                 if (r.oldPass != oldPass || r.drawn != i) continue;
-                if (r.label != 0) printLabel(r.label);
+                if (r.label != 0) {
+                    const LabelPlace l = labelPlace(r.label);
+                    text(l.x, l.y, *l.text, fore, geo.fontUnit);
+                }
                 if (r.item >= 0 && !item(r.item).changed) {
                     const Item& other = item(r.item);
-                    ctx_.printText(other.x, other.y, other.text, ctx_.app.curFore, other.size);
+                    text(other.x, other.y, other.text, fore, other.size);
                 }
             }
         }
     };
     pass(true);
     pass(false);
+    drawInCells(step);
 
     ++rollStep_;
     if (rollStep_ > kLastRollStep) {
         rollStep_ = 0;
-        // Once after every roll, everything is printed over itself to mend what the boxes and
-        // the erasing texts clipped. It comes with the roll's last step, as a roll that ends after
-        // the second has changed is followed at once by the next one.
-        printLabels();
-        printItems();
+        // Once the roll is over, every label and item is printed again inside the rolling
+        // cells: the new texts stand whole, with the rows that the boxes around them cut.
+        std::vector<Drawing> mend;
+        for (int n = 1; n <= 10; ++n) {
+            const LabelPlace l = labelPlace(n);
+            mend.push_back({true, l.x, l.y, 0, 0, l.text, fore, static_cast<double>(geo.fontUnit)});
+        }
+        for (int i = 0; i <= 9; ++i) {
+            const Item& it = item(i);
+            mend.push_back({true, it.x, it.y, 0, 0, &it.text, fore, static_cast<double>(it.size)});
+        }
+        drawInCells(mend);
+        // The era of the present-day calendar changes with the day.
+        refreshEraLabel();
         ctx_.setMode(kWatchMode);
         resumeMode_ = kWatchMode;
         // A watch now that would find nothing new makes this tick the first quiet one, so that

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/screen_context.h"
 
@@ -38,6 +39,8 @@ public:
     // Where item i stands on the grid; returns its scale.
     int placeItem(int i, int& x, int& y) const;
     void printLabel(int n);  // 1..10
+    // The era label again when the present-day calendar's era is another than the one shown.
+    void refreshEraLabel();
     void printLabels();
     // Lays every item out again and prints it: after a resize this puts them on the new grid.
     void printItems();
@@ -57,6 +60,31 @@ public:
     int quietTicks() const { return quietTicks_; }
 
 private:
+    // A print or a box of the roll, in twips, in the background or the fore colour.
+    struct Drawing {
+        bool isText;
+        int x, y;           // the pen, or the box's corner
+        int width, height;  // the box
+        const std::string* text;
+        Colour colour;
+        double size;      // points, for a text
+        int skipIn = -1;  // the item in whose cell it is not drawn, if any
+    };
+    // An item's cell, to whose box the roll keeps its drawing.
+    struct Cell {
+        int x, y, width, height;
+        // Whether the drawing may change a pixel of the cell.
+        bool reaches(const Drawing& d) const;
+    };
+    // Draws `drawings`, in order, inside the cell of every item that rolls.
+    void drawInCells(const std::vector<Drawing>& drawings);
+    struct LabelPlace {
+        int x, y;
+        const std::string* text;
+    };
+    // Where label n (1..10) stands and what it shows.
+    LabelPlace labelPlace(int n) const;
+
     // Whether the items already show the texts of the present moment.
     bool showsPresentMoment() const;
 

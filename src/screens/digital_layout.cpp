@@ -1,6 +1,7 @@
 // The fixed layout of the digital clock: ten text items and ten labels placed on the 24 x 17
 // grid, a column being two cells wide and a row one cell high.
 #include <array>
+#include <string>
 
 #include "screens/digital_clock.h"
 
@@ -64,6 +65,20 @@ int DigitalClock::placeItem(int i, int& x, int& y) const {
     return place.scale;
 }
 
+DigitalClock::LabelPlace DigitalClock::labelPlace(int n) const {
+    // The label texts live as long as the program, and so does the era shown.
+    static const std::array<std::string, 10> texts = [] {
+        std::array<std::string, 10> t;
+        for (std::size_t i = 0; i < t.size(); ++i) t[i] = kLabels[i].text;
+        return t;
+    }();
+    const Label& label = kLabels.at(static_cast<std::size_t>(n - 1));
+    const std::string* text = &texts.at(static_cast<std::size_t>(n - 1));
+    if (n == kEraLabel && ctx_.app.presentDay && !eraShown_.empty()) text = &eraShown_;
+    return {ctx_.geo.gridLeft + ctx_.geo.cell2 * label.column,
+            ctx_.geo.gridTop + ctx_.geo.cell * label.row, text};
+}
+
 void DigitalClock::printLabel(int n) {
     const Label& label = kLabels.at(static_cast<std::size_t>(n - 1));
     const int x = ctx_.geo.gridLeft + ctx_.geo.cell2 * label.column;
@@ -81,6 +96,13 @@ void DigitalClock::printLabel(int n) {
     }
     eraShown_ = era;
     ctx_.printText(x, y, era, ctx_.app.curFore, ctx_.geo.fontUnit);
+}
+
+void DigitalClock::refreshEraLabel() {
+    if (!ctx_.app.presentDay) return;
+    const LocalTime now = ctx_.clock.now();
+    if (eraOn(now.year, now.month, now.day, CalendarRules::kPresentDay).name != eraShown_)
+        printLabel(kEraLabel);
 }
 
 void DigitalClock::printLabels() {

@@ -25,14 +25,16 @@ struct AnalogRig {
         rig.app.curBack = kBack;
     }
 
-    // Draws the screen for the given moment. A tick some six hours, half an hour and half a
-    // minute away comes first, so that the second has changed, every hand has moved and the
-    // tick under test draws; only its operations are kept.
+    // Draws the screen for the given moment on a window cleared since, so that it draws the
+    // whole clock. A tick some six hours, half an hour and half a minute away comes first, so
+    // that the second has changed, every hand has moved and the tick under test draws; only its
+    // operations are kept.
     void drawAt(int h, int m, int s, int year = 2002, int month = 12, int day = 5) {
         rig.clock.set(year, month, day, (h + 6) % 24, (m + 30) % 60, (s + 30) % 60);
         rig.desk.analog().watchSecond();
         rig.clock.set(year, month, day, h, m, s);
         rig.surface.reset();
+        rig.desk.analog().windowCleared();
         rig.desk.analog().watchSecond();
     }
 
@@ -266,26 +268,37 @@ TEST(AnalogClock, PresentDayEraSignOrNameInTheDateBlock) {
     }
 }
 
-TEST(AnalogClock, DrawsOnceForEachNewSecondFromTheFirstTickOn) {
-    AnalogRig a;
-    // A start in second 0 draws at once, as a start in any other second does.
-    a.rig.clock.set(2002, 12, 5, 14, 5, 0);
-    a.rig.desk.analog().watchSecond();
-    EXPECT_EQ(a.rig.surface.ofKind(DrawOp::kLine).size(), 66u) << a.rig.surface.dump();
-
-    // 14:05:01: the second hand alone moved. The block is wiped first, then the hand that moved
-    // is erased, and only then are the three hands drawn, the dial over them and the date lines.
-    a.rig.surface.reset();
-    a.rig.clock.set(2002, 12, 5, 14, 5, 1);
-    a.rig.desk.analog().watchSecond();
+// The drawings of the last tick that lie outside every clip box, as kinds: B the block's box,
+// E an erase, L a line, P a print.
+std::string unclippedKinds(const Rig& rig) {
     std::string kinds;
-    for (const auto& op : a.rig.surface.ops)
+    for (const auto& op : rig.surface.ops) {
+        if (op.clip.on) continue;
         kinds += op.kind == DrawOp::kLine    ? (op.colour == kBack ? 'E' : 'L')
                  : op.kind == DrawOp::kPrint ? 'P'
                  : op.kind == DrawOp::kBox   ? 'B'
                                              : '?';
-    EXPECT_EQ(kinds, "BE" + std::string(3, 'L') + std::string(12, 'P') + std::string(60, 'L') +
-                         std::string(3, 'P'));
+    }
+    return kinds;
+}
+
+TEST(AnalogClock, DrawsOnceForEachNewSecondFromTheFirstTickOn) {
+    AnalogRig a;
+    // A start in second 0 draws the whole clock at once, as a start in any other second does.
+    a.rig.clock.set(2002, 12, 5, 14, 5, 0);
+    a.rig.desk.analog().watchSecond();
+    EXPECT_EQ(a.rig.surface.ofKind(DrawOp::kLine).size(), 66u) << a.rig.surface.dump();
+    EXPECT_EQ(unclippedKinds(a.rig),
+              "BEEELLL" + std::string(12, 'P') + std::string(60, 'L') + std::string(3, 'P'));
+
+    // 14:05:01: the second hand alone moved. The block is wiped first, then the hand that moved
+    // is erased and drawn anew, and last come the date lines. The rest is drawn again only
+    // inside the boxes that the erases took something from.
+    a.rig.surface.reset();
+    a.rig.clock.set(2002, 12, 5, 14, 5, 1);
+    a.rig.desk.analog().watchSecond();
+    EXPECT_EQ(unclippedKinds(a.rig), "BEL" + std::string(3, 'P'));
+    EXPECT_LT(a.rig.surface.ops.size(), 40u) << a.rig.surface.dump();
 
     a.rig.surface.reset();
     for (int i = 0; i < 9; ++i) a.rig.desk.analog().watchSecond();
@@ -315,15 +328,14 @@ TEST(AnalogClock, EachSecondErasesWhatThePreviousOneDrew) {
     const auto firstPrints = a.prints();
 
     // 12:05 moves the block from the right of the centre to below it, and the second hand on;
-    // the minute hand stays at 30 degrees and the hour hand at 2, and they are only drawn again.
+    // the minute hand stays at 30 degrees and the hour hand at 2.
     a.rig.surface.reset();
     a.rig.clock.set(2002, 12, 5, 12, 5, 0);
     a.rig.desk.analog().watchSecond();
-    ASSERT_EQ(a.lines().size(), 64u);
-    EXPECT_EQ(a.lines().at(2).str(), drawn[1].str());
-    EXPECT_EQ(a.lines().at(3).str(), drawn[2].str());
-    // The second hand is erased where it stood, with its pen.
-    const DrawOp erase = a.handErase(1);
+    const auto lines = a.lines();
+    ASSERT_GE(lines.size(), 2u);
+    // The second hand is erased where it stood, with its pen, and drawn where it stands now.
+    const DrawOp erase = lines[0];
     const DrawOp& before = drawn[0];
     EXPECT_EQ(erase.colour, kBack);
     EXPECT_EQ(erase.x, before.x);
@@ -331,6 +343,24 @@ TEST(AnalogClock, EachSecondErasesWhatThePreviousOneDrew) {
     EXPECT_EQ(erase.x2, before.x2) << erase.str() << " after " << before.str();
     EXPECT_EQ(erase.y2, before.y2) << erase.str() << " after " << before.str();
     EXPECT_EQ(erase.penWidth, before.penWidth);
+    EXPECT_EQ(lines[1].colour, kFore);
+    EXPECT_FALSE(lines[1].clip.on);
+    EXPECT_EQ(lines[1].x2, 14399);  // straight up, a twip left of vertical
+    // The hands that stayed are drawn again only inside the boxes of the erases, among them
+    // where the second hand stood, which crosses them at the centre.
+    for (int n : {2, 3}) {
+        int again = 0;
+        for (const DrawOp& l : lines) {
+            if (l.str() != drawn[n - 1].str() + " clip=" + std::to_string(l.clip.x) + "," +
+                               std::to_string(l.clip.y) + "," + std::to_string(l.clip.width) + "," +
+                               std::to_string(l.clip.height))
+                continue;
+            if (l.clip.x <= 14400 && 14400 <= l.clip.x + l.clip.width && l.clip.y <= 8100 &&
+                8100 <= l.clip.y + l.clip.height)
+                ++again;
+        }
+        EXPECT_GE(again, 1) << "hand " << n << "\n" << a.rig.surface.dump();
+    }
     const auto boxes = a.rig.surface.ofKind(DrawOp::kBox);
     ASSERT_EQ(boxes.size(), 1u);
     const DrawOp& box = boxes[0];

@@ -398,24 +398,48 @@ void enterFromStart(CalendarRig& rig) {
     ASSERT_EQ(rig.desk.mode(), 46);
 }
 
-TEST(CalendarIdle, ASecondRedrawsOnlyTheTimeItems) {
-    CalendarRig rig(2002, 12, 5, 14, 5, 9);
+// Each new second redraws the time items from the first whose text changed: all three at the
+// first second after the build, which reach over the weekday headers below them as they always
+// have, and then the second alone, the minute with it, or all three at a new hour.
+TEST(CalendarIdle, ASecondRedrawsTheTimeItemsFromTheFirstThatChanged) {
+    CalendarRig rig(2002, 12, 5, 14, 58, 58);
     enterFromStart(rig);
     rig.surface.reset();
     rig.tick();  // the same second: nothing to do
     EXPECT_TRUE(rig.surface.ops.empty()) << rig.surface.dump();
 
-    rig.clock.advanceSeconds(1);
-    rig.tick();
-    EXPECT_EQ(rig.desk.mode(), 46);
-    const auto& ops = rig.surface.ops;
-    ASSERT_EQ(ops.size(), 6u) << rig.surface.dump();
-    const char* texts[3] = {"14時", " 5分", "10秒"};
-    for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(ops[2 * k].kind, DrawOp::kBox);
-        EXPECT_EQ(ops[2 * k].x, 2964 + (8 + k) * 1906);
-        EXPECT_EQ(ops[2 * k + 1].text, texts[k]);
+    struct Second {
+        const char* name;
+        std::vector<std::string> texts;  // redrawn, each with its box first
+    };
+    const Second seconds[] = {
+        {"the first second after the build", {"14時", "58分", "59秒"}},
+        {"a new minute", {"59分", " 0秒"}},
+        {"a second alone", {" 1秒"}},
+    };
+    for (const Second& second : seconds) {
+        SCOPED_TRACE(second.name);
+        if (second.texts.size() == 2)
+            rig.clock.set(2002, 12, 5, 14, 59, 0);
+        else
+            rig.clock.advanceSeconds(1);
+        rig.surface.reset();
+        rig.tick();
+        EXPECT_EQ(rig.desk.mode(), 46);
+        const auto& ops = rig.surface.ops;
+        ASSERT_EQ(ops.size(), 2 * second.texts.size()) << rig.surface.dump();
+        const int first = 11 - static_cast<int>(second.texts.size());
+        for (std::size_t k = 0; k < second.texts.size(); ++k) {
+            EXPECT_EQ(ops[2 * k].kind, DrawOp::kBox);
+            EXPECT_EQ(ops[2 * k].x, 2964 + (first + static_cast<int>(k)) * 1906);
+            EXPECT_EQ(ops[2 * k + 1].text, second.texts[k]);
+        }
     }
+    rig.clock.set(2002, 12, 5, 15, 0, 0);
+    rig.surface.reset();
+    rig.tick();
+    ASSERT_EQ(rig.surface.prints().size(), 3u) << rig.surface.dump();
+    EXPECT_EQ(rig.surface.prints()[0].text, "15時");
 }
 
 TEST(CalendarIdle, MidnightRedrawsTheTimeThenRebuildsTheNewDay) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/rounding.h"
 #include "support/fakes.h"
 
 namespace hoshi::test {
@@ -35,19 +36,12 @@ void start(Rig& rig, Moment at = {2002, 12, 5, 14, 5, 9}) {
     ASSERT_EQ(rig.desk.mode(), 11);
 }
 
-// Runs the roll in progress to its end, which reprints everything, then a quiet tick.
+// Runs the roll in progress to its end, then a quiet tick.
 void settle(Rig& rig) {
     for (int i = 0; i < 5 && rig.desk.mode() == 12; ++i) rig.tick();
     ASSERT_EQ(rig.desk.mode(), 11);
     rig.tick();
 }
-
-// What the roll's last step prints after its passes, in the words of describe() below: every
-// label and every item over itself.
-const std::vector<std::string> kReprint = {"label 1", "label 2", "label 3", "label 4", "label 5",
-                                           "label 6", "label 7", "label 8", "label 9", "label 10",
-                                           "item 0",  "item 1",  "item 2",  "item 3",  "item 4",
-                                           "item 5",  "item 6",  "item 7",  "item 8",  "item 9"};
 
 // What label n prints on this rig's grid, as a recorded line, for n = 1..10.
 std::array<std::string, 11> labelLines(const Rig& rig) {
@@ -63,71 +57,46 @@ std::array<std::string, 11> labelLines(const Rig& rig) {
     return out;
 }
 
-// Reads the recorded drawing back as a list of what was drawn:
-//   "old i" / "new i"  item i's step in the old or new pass: erase in the background colour, draw
-//                      in the text colour, the same text and the item's size, then its mask box
-//                      (h x h, background outline and fill) and for items 0 and 8 a second box
-//                      beside it; the box at y + h marks the old pass, at y - h the new one;
-//   "label n"          exactly what label n prints;
-//   "item j"           item j's current text printed at its place in the text colour;
-//   "? ..."            anything else, verbatim.
-std::vector<std::string> describe(const Rig& rig) {
-    const auto& ops = rig.surface.ops;
-    const DigitalClock& d = rig.desk.digital();
-    const auto labels = labelLines(rig);
-    std::vector<std::string> out;
-    auto isBox = [&](std::size_t k, int x, int y, int h) {
-        if (k >= ops.size()) return false;
-        const DrawOp& b = ops[k];
-        return b.kind == DrawOp::kBox && b.x == x && b.y == y && b.width == h && b.height == h &&
-               b.colour == kBack && b.fill == kBack;
-    };
-    for (std::size_t k = 0; k < ops.size();) {
-        const DrawOp& op = ops[k];
-        std::string token;
-        std::size_t used = 1;
-        if (op.kind == DrawOp::kPrint && op.colour == kBack && k + 2 < ops.size()) {
-            const DrawOp& draw = ops[k + 1];
-            for (int i = 0; i < 10 && token.empty(); ++i) {
-                const int h = d.item(i).scale * rig.desk.context().geo.cell2;
-                const bool oldPass =
-                    ops[k + 2].y == d.item(i).y + h && op.text == d.item(i).previous;
-                const bool newPass = ops[k + 2].y == d.item(i).y - h && op.text == d.item(i).text;
-                if (op.x != d.item(i).x || !(oldPass || newPass)) continue;
-                if (op.size != d.item(i).size || draw.kind != DrawOp::kPrint ||
-                    draw.colour != kFore || draw.x != op.x || draw.size != op.size ||
-                    draw.text != op.text || !isBox(k + 2, op.x, ops[k + 2].y, h))
-                    continue;
-                used = 3;
-                if (i == 0 || i == 8) {
-                    if (!isBox(k + 3, op.x + h, ops[k + 2].y, h)) continue;
-                    used = 4;
-                }
-                token = (oldPass ? "old " : "new ") + std::to_string(i);
-            }
-        }
-        if (token.empty() && op.kind == DrawOp::kPrint) {
-            for (int n = 1; n <= 10 && token.empty(); ++n)
-                if (op.str() == labels[n]) token = "label " + std::to_string(n);
-            for (int j = 0; j < 10 && token.empty(); ++j)
-                if (op.colour == kFore && op.x == d.item(j).x && op.y == d.item(j).y &&
-                    op.size == d.item(j).size && op.text == d.item(j).text)
-                    token = "item " + std::to_string(j);
-        }
-        if (token.empty()) {
-            token = "? " + op.str();
-            used = 1;
-        }
-        out.push_back(token);
-        k += used;
-    }
+// The cell of item i: as wide as it is high, or twice as wide for the year and 午前/午後.
+ClipBox cellOf(const Rig& rig, int i) {
+    const DigitalClock::Item& it = rig.desk.digital().item(i);
+    const int h = it.scale * rig.desk.context().geo.cell2;
+    return {it.x, it.y, i == 0 || i == 8 ? 2 * h : h, h, true};
+}
+
+bool sameBox(const ClipBox& a, const ClipBox& b) {
+    return a.on == b.on && a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// The drawings of the last tick kept inside the cell of item i.
+std::vector<DrawOp> inCell(const Rig& rig, int i) {
+    std::vector<DrawOp> out;
+    const ClipBox cell = cellOf(rig, i);
+    for (const DrawOp& op : rig.surface.ops)
+        if (sameBox(op.clip, cell)) out.push_back(op);
     return out;
 }
 
-std::string joined(const std::vector<std::string>& v) {
-    std::string s;
-    for (const auto& t : v) s += t + "\n";
-    return s;
+// Whether one of `ops` prints `text` at (x, y) in `colour`.
+bool printsAt(const std::vector<DrawOp>& ops, const std::string& text, int x, int y,
+              Colour colour) {
+    return std::any_of(ops.begin(), ops.end(), [&](const DrawOp& op) {
+        return op.kind == DrawOp::kPrint && op.text == text && op.x == x && op.y == y &&
+               op.colour == colour;
+    });
+}
+
+// The drawings of the last tick that lie in no rolling item's cell, one line each.
+std::string outsideTheRollingCells(const Rig& rig) {
+    std::string out;
+    for (const DrawOp& op : rig.surface.ops) {
+        bool inside = false;
+        for (int i = 0; i < 10; ++i)
+            inside =
+                inside || (rig.desk.digital().item(i).changed && sameBox(op.clip, cellOf(rig, i)));
+        if (!inside) out += op.str() + "\n";
+    }
+    return out;
 }
 
 std::string print(int x, int y, Colour colour, const std::string& text) {
@@ -162,9 +131,9 @@ TEST(DigitalClock, SecondRollsInFiveStepsWithTiesToEven) {
     EXPECT_EQ(rig.desk.digital().resumeMode(), 12);
     EXPECT_EQ(rig.timer.interval(), 90);
 
-    // Item 5 at (16306, 2859), h 1906: the old text " 9" slides from its place down under the
-    // box at 4765, the new "10" from one height above (953) down to its place; 1429.5 and
-    // 2382.5 go to the even 1430 and 2382.
+    // Item 5 at (16306, 2859), h 1906: the old text " 9" slides from its place down out of its
+    // cell, the new "10" from one height above (953) down to its place; 1429.5 and 2382.5 go to
+    // the even 1430 and 2382. Each is erased where the step before printed it.
     struct Step {
         int s, oldErase, oldDraw, newErase, newDraw;
     };
@@ -172,22 +141,25 @@ TEST(DigitalClock, SecondRollsInFiveStepsWithTiesToEven) {
         {0, 2382, 2859, 476, 953},   {1, 2859, 3336, 953, 1430},  {2, 3336, 3812, 1430, 1906},
         {3, 3812, 4288, 1906, 2382}, {4, 4288, 4765, 2382, 2859},
     };
+    const std::string clip = " clip=16306,2859,1906,1906";
     for (const auto& st : steps) {
         SCOPED_TRACE("step " + std::to_string(st.s));
         ASSERT_EQ(rig.desk.digital().currentRollStep(), st.s);
         EXPECT_EQ(rig.desk.mode(), 12);
         rig.surface.reset();
         rig.tick();
-        const std::vector<std::string> expected = {
-            print(16306, st.oldErase, kBack, " 9"),
-            print(16306, st.oldDraw, kFore, " 9"),
-            box(16306, 4765, 1906),
-            print(16306, st.newErase, kBack, "10"),
-            print(16306, st.newDraw, kFore, "10"),
-            box(16306, 953, 1906),
+        std::vector<std::string> expected = {
+            print(16306, st.oldErase, kBack, " 9") + clip,
+            print(16306, st.oldDraw, kFore, " 9") + clip,
+            box(16306, 4765, 1906) + clip,
+            print(16306, st.newErase, kBack, "10") + clip,
+            print(16306, st.newDraw, kFore, "10") + clip,
+            box(16306, 953, 1906) + clip,
         };
+        // At the first step the old text stands where it is printed again: nothing to erase.
+        if (st.s == 0) expected.erase(expected.begin());
         std::vector<std::string> drawn = lines(rig);
-        // The last step goes on to the reprint after the roll, which a test below reads.
+        // The last step goes on to print the new text whole, which a test below reads.
         if (st.s == 4 && drawn.size() > expected.size()) drawn.resize(expected.size());
         EXPECT_EQ(drawn, expected) << rig.surface.dump();
     }
@@ -197,49 +169,24 @@ TEST(DigitalClock, SecondRollsInFiveStepsWithTiesToEven) {
     EXPECT_EQ(rig.timer.interval(), 100);
 }
 
-TEST(DigitalClock, ChangedItemsRollInPassOrderWithTheirRepairs) {
+// Which items roll at each kind of change, and that a roll draws nothing outside their cells:
+// the labels and the items that stay are never touched, so nothing needs mending after it.
+TEST(DigitalClock, ChangedItemsRollInsideTheirOwnCellsAlone) {
     struct Row {
         const char* name;
         Moment before;  // one second later the roll starts
         std::array<int, 10> changed;
-        std::vector<std::string> drawn;  // on every one of the five roll ticks
     };
     const Row rows[] = {
-        {"new second", {2002, 12, 5, 14, 5, 9}, {0, 0, 0, 0, 0, 1, 0, 0, 0, 0}, {"old 5", "new 5"}},
-        {"new minute",
-         {2002, 12, 5, 14, 5, 59},
-         {0, 0, 0, 0, 1, 1, 0, 0, 0, 0},
-         {"old 5", "old 4", "label 4", "new 4", "new 5"}},
-        {"new hour: item 8 mended after the hour's old pass",
-         {2002, 12, 5, 14, 59, 59},
-         {0, 0, 0, 1, 1, 1, 0, 0, 0, 1},
-         {"old 5", "old 3", "item 8", "old 9", "label 5", "old 4", "label 4", "new 3", "new 9",
-          "label 1", "new 4", "new 5"}},
-        {"noon: 午後 rolls, item 0 mended after it",
-         {2002, 12, 5, 11, 59, 59},
-         {0, 0, 0, 1, 1, 1, 0, 0, 1, 1},
-         {"old 5", "old 3", "old 8", "item 0", "old 9", "label 5", "old 4", "label 4", "new 8",
-          "new 3", "new 9", "label 1", "new 4", "new 5"}},
+        {"new second", {2002, 12, 5, 14, 5, 9}, {0, 0, 0, 0, 0, 1, 0, 0, 0, 0}},
+        {"new minute", {2002, 12, 5, 14, 5, 59}, {0, 0, 0, 0, 1, 1, 0, 0, 0, 0}},
+        {"new hour", {2002, 12, 5, 14, 59, 59}, {0, 0, 0, 1, 1, 1, 0, 0, 0, 1}},
+        {"noon: 午後 rolls", {2002, 12, 5, 11, 59, 59}, {0, 0, 0, 1, 1, 1, 0, 0, 1, 1}},
         {"midnight: hour, minute, second, day, weekday, 12-hour hour and 午前",
          {2002, 12, 5, 23, 59, 59},
-         {0, 0, 1, 1, 1, 1, 0, 1, 1, 1},
-         {"old 5",   "old 3", "old 8", "item 0",  "old 9",  "label 5", "old 2", "old 4",
-          "label 4", "old 7", "new 8", "new 3",   "new 9",  "label 1", "new 2", "label 8",
-          "label 4", "new 4", "new 7", "label 9", "item 6", "new 5"}},
-        {"new month: item 0 mended after the month's new pass",
-         {2002, 11, 30, 23, 59, 59},
-         {0, 1, 1, 1, 1, 1, 0, 1, 1, 1},
-         {"old 5", "old 3",   "old 8",   "item 0", "old 1",   "old 9",   "label 5",
-          "old 2", "old 4",   "label 4", "old 7",  "new 1",   "item 0",  "new 8",
-          "new 3", "new 9",   "label 1", "new 2",  "label 8", "label 4", "new 4",
-          "new 7", "label 9", "item 6",  "new 5"}},
-        {"new year: everything rolls, no item repairs",
-         {2002, 12, 31, 23, 59, 59},
-         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-         {"old 5", "old 3", "old 8",   "old 0",   "old 1", "old 9",   "label 5",
-          "old 2", "old 4", "label 4", "old 6",   "old 7", "new 1",   "new 0",
-          "new 8", "new 3", "new 9",   "label 1", "new 2", "label 8", "label 4",
-          "new 4", "new 7", "label 9", "new 6",   "new 5"}},
+         {0, 0, 1, 1, 1, 1, 0, 1, 1, 1}},
+        {"new month", {2002, 11, 30, 23, 59, 59}, {0, 1, 1, 1, 1, 1, 0, 1, 1, 1}},
+        {"new year: everything rolls", {2002, 12, 31, 23, 59, 59}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -257,15 +204,28 @@ TEST(DigitalClock, ChangedItemsRollInPassOrderWithTheirRepairs) {
             SCOPED_TRACE("step " + std::to_string(s));
             rig.surface.reset();
             rig.tick();
-            std::vector<std::string> expected = row.drawn;
-            if (s == 4) expected.insert(expected.end(), kReprint.begin(), kReprint.end());
-            EXPECT_EQ(joined(describe(rig)), joined(expected));
+            EXPECT_EQ(outsideTheRollingCells(rig), "");
+            // Every rolling cell shows its old text leaving and its new one coming, a quarter
+            // of the cell further on at each step.
+            for (int i = 0; i < 10; ++i) {
+                if (!row.changed[i]) continue;
+                const DigitalClock::Item& it = rig.desk.digital().item(i);
+                const int h = cellOf(rig, i).height;
+                const std::vector<DrawOp> ops = inCell(rig, i);
+                const int front = roundEven(s * h / 4.0 + it.y - h);
+                EXPECT_TRUE(printsAt(ops, it.previous, it.x, front + h, kFore)) << i;
+                EXPECT_TRUE(printsAt(ops, it.text, it.x, front, kFore)) << i;
+                // Once the roll is over, the new text stands whole in its place.
+                if (s == 4) {
+                    EXPECT_TRUE(printsAt(ops, it.text, it.x, it.y, kFore)) << i;
+                }
+            }
         }
         EXPECT_EQ(rig.desk.mode(), 11);
     }
 }
 
-TEST(DigitalClock, WideItemsAreMaskedByTwoBoxesSideBySide) {
+TEST(DigitalClock, WideItemsRollInCellsTwiceAsWideAsHigh) {
     Rig rig;
     start(rig, {2002, 12, 31, 23, 59, 59});
     rig.tick();
@@ -275,23 +235,20 @@ TEST(DigitalClock, WideItemsAreMaskedByTwoBoxesSideBySide) {
     rig.surface.reset();
     rig.tick();
 
-    std::vector<std::string> boxes;
-    for (const auto& op : rig.surface.ofKind(DrawOp::kBox)) boxes.push_back(op.str());
-    // Ten items in two passes, and one more box per pass for items 0 and 8.
-    EXPECT_EQ(boxes.size(), 24u);
-    auto has = [&](const std::string& line) {
-        return std::find(boxes.begin(), boxes.end(), line) != boxes.end();
-    };
-    // Year (4870, 8577) and 午前 (4870, 5718), h 1906: the second box starts at 4870 + 1906.
-    for (int y : {10483, 6671, 7624, 3812}) {
-        SCOPED_TRACE(y);
-        EXPECT_TRUE(has(box(4870, y, 1906)));
-        EXPECT_TRUE(has(box(6776, y, 1906)));
+    std::vector<std::string> clips;
+    for (const auto& op : rig.surface.ops) {
+        const std::string c = std::to_string(op.clip.x) + "," + std::to_string(op.clip.y) + " " +
+                              std::to_string(op.clip.width) + "x" + std::to_string(op.clip.height);
+        if (std::find(clips.begin(), clips.end(), c) == clips.end()) clips.push_back(c);
     }
-    // The double-size hour (4870, 953) has one box of 3812 per pass.
-    EXPECT_TRUE(has(box(4870, 4765, 3812)));
-    EXPECT_TRUE(has(box(4870, -2859, 3812)));
-    EXPECT_FALSE(has(box(8682, 4765, 3812)));
+    EXPECT_EQ(clips.size(), 10u);
+    auto has = [&](const std::string& c) {
+        return std::find(clips.begin(), clips.end(), c) != clips.end();
+    };
+    // Year (4870, 8577) and 午前 (4870, 5718), h 1906; the double-size hour (4870, 953).
+    EXPECT_TRUE(has("4870,8577 3812x1906"));
+    EXPECT_TRUE(has("4870,5718 3812x1906"));
+    EXPECT_TRUE(has("4870,953 3812x3812"));
 }
 
 TEST(DigitalClock, FirstIdleTickAfterStartRollsEverythingInFromAbove) {
@@ -312,28 +269,28 @@ TEST(DigitalClock, FirstIdleTickAfterStartRollsEverythingInFromAbove) {
 
     rig.surface.reset();
     rig.tick();
-    const auto drawn = describe(rig);
-    // The empty previous texts print nothing: every visible print is a new text or a repair.
+    // The empty previous texts print nothing: every visible print is a new text or a label.
     for (const auto& op : rig.surface.visiblePrints()) {
+        // A label printed inside a cell, where a box of the roll reached it.
+        DrawOp unclipped = op;
+        unclipped.clip.on = false;
         bool isLabel = false;
-        for (const auto& l : labelLines(rig)) isLabel = isLabel || op.str() == l;
+        for (const auto& l : labelLines(rig)) isLabel = isLabel || unclipped.str() == l;
         bool isNewText = false;
         for (int i = 0; i < 10; ++i) isNewText = isNewText || op.text == texts[i];
         EXPECT_TRUE(isLabel || isNewText) << op.str();
     }
-    EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(),
-                            [](const std::string& t) { return t.rfind("new ", 0) == 0; }),
-              10)
-        << joined(drawn);
-    EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(),
-                            [](const std::string& t) { return t.rfind("? ", 0) == 0; }),
-              0)
-        << joined(drawn);
+    EXPECT_EQ(outsideTheRollingCells(rig), "");
+    for (int i = 0; i < 10; ++i) {
+        const DigitalClock::Item& it = rig.desk.digital().item(i);
+        EXPECT_TRUE(printsAt(inCell(rig, i), it.text, it.x, it.y - cellOf(rig, i).height, kFore))
+            << i;
+    }
 }
 
-TEST(DigitalClock, EverythingIsReprintedOnceAfterEachRoll) {
-    // The reprint comes with the roll's last step, also when the second has changed before it
-    // and the next roll starts at the following tick.
+TEST(DigitalClock, TheRestOfASecondAfterARollDrawsNothing) {
+    // Also when the second has changed before the roll's last step, and the next roll starts at
+    // the following tick.
     for (const bool nextSecondAlready : {false, true}) {
         SCOPED_TRACE(nextSecondAlready ? "the next second came during the roll"
                                        : "the roll ended within its second");
@@ -347,10 +304,9 @@ TEST(DigitalClock, EverythingIsReprintedOnceAfterEachRoll) {
             rig.surface.reset();
             rig.tick();
             ASSERT_EQ(rig.desk.mode(), 11);
-            const std::vector<std::string> drawn = describe(rig);
-            ASSERT_GE(drawn.size(), kReprint.size());
-            EXPECT_EQ(joined({drawn.end() - static_cast<long>(kReprint.size()), drawn.end()}),
-                      joined(kReprint));
+            EXPECT_EQ(outsideTheRollingCells(rig), "");
+            const DigitalClock::Item& second = rig.desk.digital().item(5);
+            EXPECT_TRUE(printsAt(inCell(rig, 5), second.text, second.x, second.y, kFore));
 
             if (!nextSecondAlready) {
                 // The rest of the second, and well past where a byte counter would wrap, draws
@@ -394,11 +350,12 @@ TEST(DigitalClock, ResizeDuringARollGoesOnAtTheNewPlaces) {
     auto small = [](int x, int y, Colour colour, const std::string& text) {
         return "print x=" + std::to_string(x) + " y=" + std::to_string(y) +
                " size=4 colour=" + (colour == kFore ? "2040E0" : "103050") +
-               " font=ＭＳ ゴシック bold \"" + text + "\"";
+               " font=ＭＳ ゴシック bold \"" + text + "\" clip=700,175,100,100";
     };
+    const std::string clip = " clip=700,175,100,100";
     const std::vector<std::string> expected = {
-        small(700, 200, kBack, " 9"), small(700, 225, kFore, " 9"), box(700, 275, 100),
-        small(700, 100, kBack, "10"), small(700, 125, kFore, "10"), box(700, 75, 100),
+        small(700, 200, kBack, " 9"), small(700, 225, kFore, " 9"), box(700, 275, 100) + clip,
+        small(700, 100, kBack, "10"), small(700, 125, kFore, "10"), box(700, 75, 100) + clip,
     };
     EXPECT_EQ(lines(rig), expected) << rig.surface.dump();
     rig.tick(2);
@@ -436,17 +393,15 @@ TEST(DigitalClock, TextsChangedWhileTheSecondStaysRollToo) {
         // Each changed text rolls out as the text that was on the screen and in as the new one.
         rig.surface.reset();
         rig.tick();
-        const auto drawn = describe(rig);
         for (int i : jump.changed) {
-            EXPECT_EQ(rig.desk.digital().item(i).previous, shown[i]) << i;
-            EXPECT_NE(std::find(drawn.begin(), drawn.end(), "old " + std::to_string(i)),
-                      drawn.end())
+            const DigitalClock::Item& it = rig.desk.digital().item(i);
+            EXPECT_EQ(it.previous, shown[i]) << i;
+            const std::vector<DrawOp> ops = inCell(rig, i);
+            EXPECT_TRUE(printsAt(ops, shown[i], it.x, it.y, kFore)) << i << "\n"
+                                                                    << rig.surface.dump();
+            EXPECT_TRUE(printsAt(ops, it.text, it.x, it.y - cellOf(rig, i).height, kFore))
                 << i << "\n"
-                << joined(drawn);
-            EXPECT_NE(std::find(drawn.begin(), drawn.end(), "new " + std::to_string(i)),
-                      drawn.end())
-                << i << "\n"
-                << joined(drawn);
+                << rig.surface.dump();
         }
         settle(rig);
     }

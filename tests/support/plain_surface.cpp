@@ -25,6 +25,15 @@ QRegion PlainSurface::takeDirtyRegion() {
     return r;
 }
 
+QRect PlainSurface::clipRect() const {
+    const ClipBox& c = state_.clip;
+    return c.on ? units_.rect(c.x, c.y, c.width, c.height) & image_.rect() : image_.rect();
+}
+
+void PlainSurface::clipPainter(QPainter& p) const {
+    if (state_.clip.on) p.setClipRect(clipRect());
+}
+
 void PlainSurface::resize(QSize devicePixels) {
     devicePixels = devicePixels.expandedTo(QSize(1, 1));
     if (devicePixels == image_.size()) return;
@@ -57,25 +66,28 @@ void PlainSurface::print(const std::string& utf8) {
     const Face& f = fonts_.face(state_.fontName, pixels, state_.fontBold);
     const QRect reach = state_.fontName == kSymbolFont ? symbolsReach(utf8, QPoint(x, y), pixels)
                                                        : printReach(f, utf8, QPoint(x, y));
+    const QRect clip = clipRect();
     std::vector<Layer> under;
     if (open_) {
-        openReach_ += reach & image_.rect();
+        openReach_ += reach & clip;
         openPrints_.push_back({state_, utf8});
     } else {
-        under = before(reach);
+        under = before(reach & clip);
     }
     {
         QPainter p(&image_);
+        clipPainter(p);
         if (state_.fontName == kSymbolFont) {
             for (std::size_t i = 0; i < utf8.size(); ++i)
                 dirty_ += drawSymbol(p, utf8[i], x + static_cast<int>(i) * pixels, y, pixels,
-                                     toQColor(state_.fore));
+                                     toQColor(state_.fore)) &
+                          clip;
         } else {
             p.setFont(f.font);
             p.setPen(toQColor(state_.fore));
             p.drawText(QPoint(x, y + f.metrics.ascent()),
                        QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-            dirty_ += printReach(f, utf8, QPoint(x, y));
+            dirty_ += printReach(f, utf8, QPoint(x, y)) & clip;
         }
     }
     printAgain(std::move(under));
@@ -85,8 +97,10 @@ void PlainSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
     const QPoint a(units_.toDevice(x1), units_.toDevice(y1));
     const QPoint b(units_.toDevice(x2), units_.toDevice(y2));
     const int w = units_.pen(state_.penWidth);
-    std::vector<Layer> under = before(Change{lineBox(a, b, w), QLine(a, b), penReach(w)});
+    const QRect clip = clipRect();
+    std::vector<Layer> under = before(Change{lineBox(a, b, w) & clip, QLine(a, b), penReach(w)});
     QPainter p(&image_);
+    clipPainter(p);
     QPen pen(toQColor(colour));
     pen.setWidth(w);
     // One device pixel exactly, both ends included, for the thin pen; round ends for the wide
@@ -96,7 +110,7 @@ void PlainSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
     p.setPen(pen);
     p.drawLine(a, b);
     const int m = w / 2 + 2;
-    dirty_ += QRect(a, b).normalized().adjusted(-m, -m, m, m);
+    dirty_ += QRect(a, b).normalized().adjusted(-m, -m, m, m) & clip;
     p.end();
     printAgain(std::move(under));
 }
@@ -104,8 +118,10 @@ void PlainSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
 void PlainSurface::box(int x, int y, int width, int height, Colour outline) {
     const QRect r = units_.rect(x, y, width, height);
     const int w = units_.pen(state_.penWidth);
-    std::vector<Layer> under = before(boxReach(r, w));
+    const QRect clip = clipRect();
+    std::vector<Layer> under = before(boxReach(r, w) & clip);
     QPainter p(&image_);
+    clipPainter(p);
     p.fillRect(r, toQColor(state_.fill));
     QPen pen(toQColor(outline));
     pen.setWidth(w);
@@ -116,13 +132,13 @@ void PlainSurface::box(int x, int y, int width, int height, Colour outline) {
     // A stroked QRect covers its width plus the pen, which puts the outline on the corners.
     p.drawRect(QRect(r.topLeft(), r.size() - QSize(1, 1)));
     const int m = w / 2 + 1;
-    dirty_ += r.adjusted(-m, -m, m, m);
+    dirty_ += r.adjusted(-m, -m, m, m) & clip;
     p.end();
     printAgain(std::move(under));
 }
 
 void PlainSurface::filledBox(int x, int y, int width, int height, Colour colour) {
-    const QRect r = units_.rect(x, y, width, height);
+    const QRect r = units_.rect(x, y, width, height) & clipRect();
     std::vector<Layer> under = before(r);
     QPainter(&image_).fillRect(r, toQColor(colour));
     dirty_ += r;
@@ -132,7 +148,7 @@ void PlainSurface::filledBox(int x, int y, int width, int height, Colour colour)
 void PlainSurface::setPixel(int x, int y, Colour colour) {
     const int px = units_.toDevice(x), py = units_.toDevice(y);
     std::vector<Layer> under = before(QRect(px, py, 1, 1));
-    if (image_.valid(px, py)) {
+    if (clipRect().contains(px, py)) {
         image_.setPixel(px, py, toQColor(colour).rgb());
         dirty_ += QRect(px, py, 1, 1);
     }

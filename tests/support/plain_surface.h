@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QRegion>
 #include <QSize>
 #include <string>
@@ -57,6 +58,9 @@ private:
     // be printed again over it.
     std::vector<Layer> before(const Change& drawing);
     std::vector<Layer> before(const QRect& reach) { return before(Change{reach, QLine(), -1}); }
+    // The device pixels that drawing may change: the clip box's, or the whole image's.
+    QRect clipRect() const;
+    void clipPainter(QPainter& p) const;
     // Takes layer `index` once every later layer that lies on it is taken; all of them go to
     // `taken`, bottom first.
     void take(std::size_t index, std::vector<Layer>& taken);

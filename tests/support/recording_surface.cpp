@@ -19,7 +19,21 @@ std::string num(double v) {
 }
 }  // namespace
 
+void RecordingSurface::forward(const std::function<void(Surface&)>& call) {
+    if (drawOn == nullptr) return;
+    drawOn->state() = state_;
+    call(*drawOn);
+}
+
 std::string DrawOp::str() const {
+    std::string clipped;
+    if (clip.on)
+        clipped = " clip=" + std::to_string(clip.x) + "," + std::to_string(clip.y) + "," +
+                  std::to_string(clip.width) + "," + std::to_string(clip.height);
+    return body() + clipped;
+}
+
+std::string DrawOp::body() const {
     switch (kind) {
         case kClear:
             return "clear colour=" + hex6(colour);
@@ -59,6 +73,7 @@ void RecordingSurface::clear() {
     ops.push_back(op);
     pixels.clear();
     keptLayers.clear();
+    forward([](Surface& s) { s.clear(); });
     setPen(0, 0);
 }
 
@@ -72,7 +87,9 @@ void RecordingSurface::print(const std::string& utf8) {
     op.font = state_.fontName;
     op.bold = state_.fontBold;
     op.text = utf8;
+    op.clip = state_.clip;
     ops.push_back(op);
+    forward([&](Surface& s) { s.print(utf8); });
 }
 
 void RecordingSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
@@ -84,7 +101,9 @@ void RecordingSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
     op.y2 = y2;
     op.colour = colour;
     op.penWidth = state_.penWidth;
+    op.clip = state_.clip;
     ops.push_back(op);
+    forward([&](Surface& s) { s.line(x1, y1, x2, y2, colour); });
 }
 
 void RecordingSurface::box(int x, int y, int width, int height, Colour outline) {
@@ -96,7 +115,10 @@ void RecordingSurface::box(int x, int y, int width, int height, Colour outline) 
     op.height = height;
     op.colour = outline;
     op.fill = state_.fill;
+    op.penWidth = state_.penWidth;
+    op.clip = state_.clip;
     ops.push_back(op);
+    forward([&](Surface& s) { s.box(x, y, width, height, outline); });
 }
 
 void RecordingSurface::filledBox(int x, int y, int width, int height, Colour colour) {
@@ -107,7 +129,9 @@ void RecordingSurface::filledBox(int x, int y, int width, int height, Colour col
     op.width = width;
     op.height = height;
     op.colour = colour;
+    op.clip = state_.clip;
     ops.push_back(op);
+    forward([&](Surface& s) { s.filledBox(x, y, width, height, colour); });
 }
 
 void RecordingSurface::setPixel(int x, int y, Colour colour) {
@@ -116,12 +140,18 @@ void RecordingSurface::setPixel(int x, int y, Colour colour) {
     op.x = x;
     op.y = y;
     op.colour = colour;
+    op.clip = state_.clip;
     ops.push_back(op);
     pixels[{x, y}] = colour;
+    forward([&](Surface& s) { s.setPixel(x, y, colour); });
 }
 
 Colour RecordingSurface::pixel(int x, int y) {
     if (forcePixel) return forcedPixel;
+    if (drawOn != nullptr) {
+        drawOn->state() = state_;
+        return drawOn->pixel(x, y);
+    }
     auto it = pixels.find({x, y});
     return it == pixels.end() ? state_.back : it->second;
 }
@@ -132,12 +162,14 @@ void RecordingSurface::beginLayer(int id) {
     op.layer = id;
     ops.push_back(op);
     keptLayers.insert(id);
+    forward([&](Surface& s) { s.beginLayer(id); });
 }
 
 void RecordingSurface::endLayer() {
     DrawOp op;
     op.kind = DrawOp::kEndLayer;
     ops.push_back(op);
+    forward([](Surface& s) { s.endLayer(); });
 }
 
 bool RecordingSurface::takeLayer(int id) {
@@ -145,6 +177,10 @@ bool RecordingSurface::takeLayer(int id) {
     op.kind = DrawOp::kTakeLayer;
     op.layer = id;
     op.taken = keptLayers.erase(id) > 0;
+    if (drawOn != nullptr) {
+        drawOn->state() = state_;
+        op.taken = drawOn->takeLayer(id);
+    }
     ops.push_back(op);
     return op.taken;
 }
@@ -174,6 +210,10 @@ std::string RecordingSurface::dump() const {
 }
 
 bool RecordingSurface::hasGlyphs(const std::string& utf8) {
+    if (drawOn != nullptr) {
+        drawOn->state() = state_;
+        return drawOn->hasGlyphs(utf8);
+    }
     for (const auto& missing : missingGlyphs) {
         if (utf8.find(missing) != std::string::npos) return false;
     }

@@ -1,6 +1,7 @@
 // A surface that records every drawing operation with the state it used, for tests to compare.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -32,13 +33,18 @@ struct DrawOp {
     double size = 0;            // print: font size in points
     std::string font;           // print
     bool bold = false;          // print
-    int penWidth = 0;           // line
+    int penWidth = 0;           // line and box
     std::string text;           // print
     int layer = 0;              // layer calls: the id
     bool taken = false;         // takeLayer: what it answered
+    ClipBox clip;               // drawings: the clip box they were kept inside, when on
 
-    // One line, e.g. `print x=4870 y=953 size=188 colour=FFC0C0 "14"` or `take layer 37 kept`.
+    // One line, e.g. `print x=4870 y=953 size=188 colour=FFC0C0 "14"` or `take layer 37 kept`;
+    // a drawing kept inside a clip box ends in ` clip=x,y,w,h`.
     std::string str() const;
+
+private:
+    std::string body() const;
 };
 
 class RecordingSurface : public Surface {
@@ -57,6 +63,9 @@ public:
     bool takeLayer(int id) override;
 
     std::vector<DrawOp> ops;
+    // When set, every call is also made on this surface, with the same state, and the pixels,
+    // glyphs and layers are its own: what a real surface answers, as a frozen stream needs.
+    Surface* drawOn = nullptr;
     std::set<int> keptLayers;
     // Characters the font is to lack; every other one it has.
     std::vector<std::string> missingGlyphs;
@@ -72,6 +81,9 @@ public:
     // Prints with non-empty text, in order.
     std::vector<DrawOp> visiblePrints() const;
     std::string dump() const;  // all ops, one per line, for failure messages
+
+private:
+    void forward(const std::function<void(Surface&)>& call);
 };
 
 }  // namespace hoshi::test

@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/desk_clock.h"
 #include "platform/qt/draw/surface.h"
@@ -109,7 +110,11 @@ TEST(AnalogHands, EverySecondOfTwelveHoursHasTheHandsOfThatSecondDrawnAfresh) {
     FixedClock midnight;
     midnight.set(2026, 12, 20, 0, 0, 0);
     EXPECT_EQ(sweep(midnight.t, 12 * 3600,
-                    [](AnalogClock& a, const LocalTime& t) { a.moveHands(a.handAngles(t)); }),
+                    [](AnalogClock& a, const LocalTime& t) {
+                        std::vector<AnalogClock::Box> erased;
+                        a.moveHands(a.handAngles(t), erased);
+                        a.mend(erased, false);
+                    }),
               "");
 }
 

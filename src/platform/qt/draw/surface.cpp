@@ -120,6 +120,7 @@ void QtSurface::clear() {
 void QtSurface::box(int x, int y, int width, int height, Colour outline) {
     const QRect r = units_.rect(x, y, width, height);
     const int w = units_.pen(state_.penWidth);
+    if (state_.clip.on) return boxClipped(r, w, outline);
     Beneath beneath(*this);
     if (!layers_.empty()) beneath.take(boxReach(r, w));
     if (w == 1 && outline == state_.fill) {
@@ -146,6 +147,7 @@ void QtSurface::box(int x, int y, int width, int height, Colour outline) {
 
 void QtSurface::filledBox(int x, int y, int width, int height, Colour colour) {
     const QRect r = units_.rect(x, y, width, height);
+    if (state_.clip.on) return fillClipped(r, colour);
     Beneath beneath(*this);
     if (!layers_.empty()) beneath.take(r);
     fill(r, toQColor(colour).rgb());
@@ -153,6 +155,7 @@ void QtSurface::filledBox(int x, int y, int width, int height, Colour colour) {
 
 void QtSurface::setPixel(int x, int y, Colour colour) {
     const int px = toDevice(x), py = toDevice(y);
+    if (state_.clip.on) return fillClipped(QRect(px, py, 1, 1), colour);
     Beneath beneath(*this);
     if (!layers_.empty()) beneath.take(QRect(px, py, 1, 1));
     otherDrawing();

@@ -40,6 +40,7 @@
 #include <QFont>
 #include <QImage>
 #include <QLine>
+#include <QPainter>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
@@ -149,6 +150,14 @@ private:
         settle();
         pairs_.end();
     }
+
+    // Drawing inside the clip box (surface_clip.cpp): each call is drawn at once by QPainter,
+    // clipped, inside `reach`, the device pixels it can write.
+    void drawClipped(const QRect& reach, const std::function<void(QPainter&)>& draw);
+    void printClipped(const std::string& utf8);
+    void lineClipped(QPoint a, QPoint b, int w, Colour colour);
+    void boxClipped(const QRect& r, int w, Colour outline);
+    void fillClipped(const QRect& r, Colour colour);
 
     // Layers (surface_layers.cpp).
     // A drawing of the screen that changes at most what `drawing` says goes beneath the layers:

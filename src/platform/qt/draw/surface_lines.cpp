@@ -23,6 +23,7 @@ void QtSurface::line(int x1, int y1, int x2, int y2, Colour colour) {
     // pen makes it another line.
     const QPoint a(toDevice(x1), toDevice(y1)), b(toDevice(x2), toDevice(y2));
     const int w = units_.pen(state_.penWidth);
+    if (state_.clip.on) return lineClipped(a, b, w, colour);
     const QRgb value = toQColor(colour).rgb();
     Beneath beneath(*this);
     if (!layers_.empty()) beneath.take(Change{lineBox(a, b, w), QLine(a, b), penReach(w)});

@@ -12,6 +12,7 @@ namespace hoshi {
 
 void QtSurface::print(const std::string& utf8) {
     if (utf8.empty()) return;
+    if (state_.clip.on) return printClipped(utf8);
     const int x = toDevice(state_.penX);
     const int y = toDevice(state_.penY);
     const int pixels = fontPixels(state_.fontSize);
