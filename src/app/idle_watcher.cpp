@@ -2,6 +2,8 @@
 // a negative redraw counter, or an expose that came since the last watch and none since.
 #include "app/idle_watcher.h"
 
+#include "calendar/moment_texts.h"
+
 namespace hoshi {
 
 void IdleWatcher::watchIdleScreen() {
@@ -15,7 +17,7 @@ void IdleWatcher::watchIdleScreen() {
         // A new second redraws the time items from the first whose text it changed: the hour
         // and the minute stand for many seconds. Each item's box wipes what the one before it
         // reaches into its cell, so the items after a redrawn one are drawn again too.
-        if (texts[5] != lastSecond_) {
+        if (texts[kSecondText] != lastSecond_) {
             bool redraw = false;
             for (const int n : {8, 9, 10}) {
                 redraw = redraw || calendar_.titleItemStale(n);
@@ -23,20 +25,19 @@ void IdleWatcher::watchIdleScreen() {
             }
         }
     }
-    const bool rebuild = texts[2] != lastDay_ || ctx_.paintCount < 0 ||
+    const bool rebuild = texts[kDayText] != lastDay_ || ctx_.paintCount < 0 ||
                          (ctx_.paintCount > 0 && ctx_.paintCount == lastPaintCount_);
     if (rebuild) {
         ctx_.buildStep = 1;
         ctx_.paintCount = 0;
-        // The build-up mode of each idle mode is ten below it: 34 for 44, 36 for 46.
-        ctx_.setMode(static_cast<std::uint8_t>(ctx_.mode() - 10));
+        ctx_.setMode(buildModeOf(ctx_.mode()));
         ctx_.surface.clear();
         calendar_.forgetTitle();
         chrome_.forgetRaisedItem();
     }
     if (ctx_.monthOffset == 0) {
-        lastDay_ = texts[2];
-        lastSecond_ = texts[5];
+        lastDay_ = texts[kDayText];
+        lastSecond_ = texts[kSecondText];
     }
     lastPaintCount_ = ctx_.paintCount;
 }

@@ -9,8 +9,14 @@
 #include "chrome/chrome.h"
 #include "core/screen_context.h"
 #include "screens/calendar_screen.h"
+#include "screens/info_screen.h"
 
 namespace hoshi {
+
+// The build-up mode that rebuilds an idle screen, the info screen's or the calendar's.
+constexpr std::uint8_t buildModeOf(std::uint8_t idleMode) {
+    return idleMode == InfoScreen::kIdleMode ? InfoScreen::kBuildMode : CalendarScreen::kBuildMode;
+}
 
 class IdleWatcher {
 public:

@@ -74,7 +74,7 @@ void DeskClock::rebuildIdleScreenNow(std::uint8_t idleMode) {
     // The watcher's tick starts the rebuild as it would for any request, and the build-up then
     // runs to its end here, so that the first frame seen is the finished screen.
     watcher_.watchIdleScreen();
-    const ModeEntry* build = entryOf(static_cast<std::uint8_t>(idleMode - 10));
+    const ModeEntry* build = entryOf(buildModeOf(idleMode));
     while (mode() == build->mode) build->tick(*this);
 }
 

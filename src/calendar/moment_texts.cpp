@@ -14,26 +14,26 @@ constexpr std::array<const char*, 7> kWeekdays = {"日", "月", "火", "水", "�
 
 std::string momentText(int i, const LocalTime& now) {
     switch (i) {
-        case 0:
+        case kYearText:
             return std::to_string(now.year);
-        case 1:
+        case kMonthText:
             return pad2(now.month);
-        case 2:
+        case kDayText:
             return pad2(now.day);
-        case 3:
+        case kHourText:
             return pad2(now.hour);
-        case 4:
+        case kMinuteText:
             return pad2(now.minute);
-        case 5:
+        case kSecondText:
             return pad2(now.second);
-        case 6:
+        case kEraYearText:
             return pad2(now.year - 1988);  // 平成, counted from 1989 = 1, with no later era
-        case 7:
+        case kWeekdayText:
             // A weekday outside 1..7 is a clock fault; show nothing rather than read past the list.
             return now.weekday >= 1 && now.weekday <= 7 ? kWeekdays[now.weekday - 1] : "";
-        case 8:
+        case kHalfDayText:
             return now.hour / 12 + 1 == 1 ? "午前" : "午後";
-        case 9:
+        case kHour12Text:
             return pad2(now.hour % 12);
         default:
             return {};
@@ -41,7 +41,7 @@ std::string momentText(int i, const LocalTime& now) {
 }
 
 std::string momentText(int i, const LocalTime& now, CalendarRules rules) {
-    if (i != 6 || rules != CalendarRules::kPresentDay) return momentText(i, now);
+    if (i != kEraYearText || rules != CalendarRules::kPresentDay) return momentText(i, now);
     const Era era = eraOn(now.year, now.month, now.day, rules);
     return era.name.empty() ? std::string() : eraYearText(era.year);
 }

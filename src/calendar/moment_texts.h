@@ -8,11 +8,26 @@
 
 namespace hoshi {
 
-// i 0..9: year, month, day, hour, minute, second, era year, weekday, 午前/午後, 12-hour hour.
-// Any other index, and index 7 for a weekday outside 1..7, give the empty text.
+// The texts of a moment by their index, as momentText and ScreenContext::momentTexts hold them.
+enum MomentText : int {
+    kYearText = 0,
+    kMonthText,
+    kDayText,
+    kHourText,
+    kMinuteText,
+    kSecondText,
+    kEraYearText,
+    kWeekdayText,
+    kHalfDayText,  // 午前 or 午後
+    kHour12Text,   // the hour on a 12-hour clock
+    kMomentTextCount,
+};
+
+// The text of index i. Any other index, and the weekday of a weekday outside 1..7, give the
+// empty text.
 std::string momentText(int i, const LocalTime& now);
 
-// The same under the given calendar rules: with the present-day rules the era year (index 6) is
+// The same under the given calendar rules: with the present-day rules the era year is
 // the year of the era of that day, written 元 in its first year; every other text is the same.
 std::string momentText(int i, const LocalTime& now, CalendarRules rules);
 

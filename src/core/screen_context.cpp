@@ -12,7 +12,8 @@ void ScreenContext::bumpPaintCount() {
 
 void ScreenContext::refreshMomentTexts() {
     const LocalTime now = clock.now();
-    for (int i = 0; i <= 9; ++i) momentTexts[i] = momentText(i, now, app.calendarRules());
+    for (int i = 0; i < kMomentTextCount; ++i)
+        momentTexts[i] = momentText(i, now, app.calendarRules());
 }
 
 void ScreenContext::printText(int x, int y, const std::string& text, Colour colour, double size) {

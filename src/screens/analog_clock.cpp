@@ -108,10 +108,10 @@ AnalogClock::HandLine AnalogClock::handAt(int clockAngle, int hand) const {
     HandLine line;
     int length = 0;
     switch (hand) {
-        case 1:
+        case kSecondHand:
             length = ofRadius(ctx_.geo.radius, 4, 7);
             break;
-        case 2:
+        case kMinuteHand:
             length = ofRadius(ctx_.geo.radius, 5, 7);
             line.pen = roundEven(ctx_.geo.radius / 450.0);
             break;
@@ -128,13 +128,14 @@ AnalogClock::HandLine AnalogClock::handAt(int clockAngle, int hand) const {
 
 void AnalogClock::moveHands(const std::array<int, 4>& clockAngles, std::vector<Box>& erased) {
     std::array<HandLine, 4> lines{};
-    for (int hand = 1; hand <= 3; ++hand) lines[hand] = handAt(clockAngles[hand], hand);
+    for (int hand = kSecondHand; hand <= kHourHand; ++hand)
+        lines[hand] = handAt(clockAngles[hand], hand);
 
     // The screen keeps no image, so a hand that moved is erased by drawing it again where it
     // stood in the background colour, with the pen of the hand drawn now.
     const int cx = ctx_.geo.centerX, cy = ctx_.geo.centerY;
     std::array<bool, 4> moved{};
-    for (int hand = 1; hand <= 3; ++hand) {
+    for (int hand = kSecondHand; hand <= kHourHand; ++hand) {
         moved[hand] = lines[hand].dx != handDx_[hand] || lines[hand].dy != handDy_[hand];
         if (!moved[hand]) continue;
         ctx_.surface.setPenWidth(lines[hand].pen);
@@ -147,7 +148,7 @@ void AnalogClock::moveHands(const std::array<int, 4>& clockAngles, std::vector<B
                                      cx + handDx_[hand] * (k + 1) / kErasePieces,
                                      cy + handDy_[hand] * (k + 1) / kErasePieces, lines[hand].pen));
     }
-    for (int hand = 1; hand <= 3; ++hand) {
+    for (int hand = kSecondHand; hand <= kHourHand; ++hand) {
         handDx_[hand] = lines[hand].dx;
         handDy_[hand] = lines[hand].dy;
         handPen_[hand] = lines[hand].pen;
@@ -178,7 +179,7 @@ void AnalogClock::mend(const std::vector<Box>& erased, bool dial) {
 void AnalogClock::drawHands(const Box* within) {
     // The hands that moved are drawn already; every hand is drawn when the window was cleared.
     const int cx = ctx_.geo.centerX, cy = ctx_.geo.centerY;
-    for (int hand = 1; hand <= 3; ++hand) {
+    for (int hand = kSecondHand; hand <= kHourHand; ++hand) {
         if (within != nullptr && (!stayed_[hand] || !lineBox(cx, cy, cx + handDx_[hand],
                                                              cy + handDy_[hand], handPen_[hand])
                                                          .meets(*within)))
@@ -250,9 +251,9 @@ void AnalogClock::drawDateBlock(const LocalTime& now) {
     const CalendarRules rules = ctx_.app.calendarRules();
     auto text = [&now, rules](int i) { return momentText(i, now, rules); };
     const std::array<std::string, 3> lines = {
-        text(0) + "年 " + eraMark(now) + text(6) + "年",
-        text(1) + "月" + text(2) + "日 " + text(7) + "曜",
-        text(3) + "時" + text(4) + "分" + text(5) + "秒",
+        text(kYearText) + "年 " + eraMark(now) + text(kEraYearText) + "年",
+        text(kMonthText) + "月" + text(kDayText) + "日 " + text(kWeekdayText) + "曜",
+        text(kHourText) + "時" + text(kMinuteText) + "分" + text(kSecondText) + "秒",
     };
 
     // The block goes to the quarter a little ahead of the minute hand, unless the hour hand is

@@ -11,6 +11,9 @@
 
 namespace hoshi {
 
+// The hands, by their index in the arrays of angles and reaches (index 0 is unused).
+enum Hand : int { kSecondHand = 1, kMinuteHand = 2, kHourHand = 3 };
+
 class AnalogClock {
 public:
     static constexpr std::uint8_t kMode = 21;

@@ -4,12 +4,15 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/rounding.h"
+#include "base/utf8.h"
 #include "calendar/day_arithmetic.h"
 #include "calendar/era.h"
 #include "calendar/holidays.h"
+#include "calendar/moment_texts.h"
 #include "screens/calendar_screen.h"
 
 namespace hoshi {
@@ -24,24 +27,12 @@ constexpr int kLastYear = 27967;
 
 constexpr int kTwipsPerPoint = 20;
 
-// The characters of a UTF-8 text, each as its own text.
-std::vector<std::string> charactersOf(const std::string& utf8) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        out.push_back(utf8.substr(i, length));
-        i += length;
-    }
-    return out;
-}
-
 // How many half-width characters wide a text stands in the window's gothic font, which sets every
 // character at one of two widths: ASCII and the half-width forms at half an em, all else at one.
-int halfWidths(const std::vector<std::string>& characters, std::size_t from, std::size_t to) {
+int halfWidths(const std::vector<std::string_view>& characters, std::size_t from, std::size_t to) {
     int count = 0;
     for (std::size_t i = from; i < to; ++i) {
-        const std::string& ch = characters[i];
+        const std::string_view ch = characters[i];
         // The half-width forms, U+FF61 to U+FFBF, are EF BD A1 to EF BE BF.
         const bool halfKana = ch.size() == 3 && ch[0] == '\xEF' &&
                               ((ch[1] == '\xBD' && ch[2] >= '\xA1') || ch[1] == '\xBE');
@@ -65,7 +56,7 @@ HolidayNameFit fitHolidayName(const std::string& name, int normalSize, int colum
     // A name must leave half a character of its normal size before the next column, so that it
     // never runs into the name of the day beside it.
     const int room = columnWidth - normalSize * kTwipsPerPoint / 2;
-    const std::vector<std::string> characters = charactersOf(name);
+    const std::vector<std::string_view> characters = utf8Characters(name);
     const std::size_t count = characters.size();
     const int oneLine = sizeWithin(halfWidths(characters, 0, count), normalSize, room);
     if (oneLine == normalSize) return {normalSize, {{name, 0}}};
@@ -102,8 +93,8 @@ HolidayNameFit fitHolidayName(const std::string& name, int normalSize, int colum
 Era CalendarScreen::shownEra() const {
     // Today's era for the present month, the era of its first day for another month.
     const auto& t = ctx_.momentTexts;
-    const int day = ctx_.monthOffset == 0 ? textNumber(t[2]).value_or(0) : 1;
-    return eraOn(textNumber(t[0]).value_or(0), textNumber(t[1]).value_or(0), day,
+    const int day = ctx_.monthOffset == 0 ? textNumber(t[kDayText]).value_or(0) : 1;
+    return eraOn(textNumber(t[kYearText]).value_or(0), textNumber(t[kMonthText]).value_or(0), day,
                  CalendarRules::kPresentDay);
 }
 
@@ -133,7 +124,7 @@ std::string CalendarScreen::titleText(int n) const {
     std::string text;
     switch (n) {
         case 1:
-            text = t[0];
+            text = t[kYearText];
             break;
         case 2:
             text = "年";
@@ -142,10 +133,10 @@ std::string CalendarScreen::titleText(int n) const {
             text = ctx_.app.presentDay ? shownEra().name : "平成";
             break;
         case 4:
-            text = (ctx_.app.presentDay ? eraYearText(shownEra().year) : t[6]) + "年";
+            text = (ctx_.app.presentDay ? eraYearText(shownEra().year) : t[kEraYearText]) + "年";
             break;
         case 5:
-            text = t[1];
+            text = t[kMonthText];
             break;
         case 6:
             text = "月";
@@ -153,13 +144,13 @@ std::string CalendarScreen::titleText(int n) const {
         case 7:
             break;
         case 8:
-            text = present ? t[3] + "時" : "";
+            text = present ? t[kHourText] + "時" : "";
             break;
         case 9:
-            text = present ? t[4] + "分" : "";
+            text = present ? t[kMinuteText] + "分" : "";
             break;
         case 10:
-            text = present ? t[5] + "秒" : "";
+            text = present ? t[kSecondText] + "秒" : "";
             break;
     }
     return text;
@@ -194,9 +185,9 @@ void CalendarScreen::forgetTitle() {
 
 void CalendarScreen::drawMonthGrid() {
     const int colW = roundEven(ctx_.geo.cell2 * 10 / 7.0);
-    const std::optional<int> year = textNumber(ctx_.momentTexts[0]);
-    const std::optional<int> month = textNumber(ctx_.momentTexts[1]);
-    const std::optional<int> today = textNumber(ctx_.momentTexts[2]);
+    const std::optional<int> year = textNumber(ctx_.momentTexts[kYearText]);
+    const std::optional<int> month = textNumber(ctx_.momentTexts[kMonthText]);
+    const std::optional<int> today = textNumber(ctx_.momentTexts[kDayText]);
     const bool monthKnown =
         year && month && *year >= kFirstYear && *year <= kLastYear && *month >= 1 && *month <= 12;
     int dim = 0;
@@ -248,12 +239,12 @@ void CalendarScreen::drawMonthGrid() {
 void CalendarScreen::shiftMonth(int step) {
     ctx_.monthOffset = static_cast<std::int16_t>(ctx_.monthOffset + step);
     auto& texts = ctx_.momentTexts;
-    texts[1] = pad2(textNumber(texts[1]).value_or(0) + step);
-    const int month = textNumber(texts[1]).value_or(0);
+    texts[kMonthText] = pad2(textNumber(texts[kMonthText]).value_or(0) + step);
+    const int month = textNumber(texts[kMonthText]).value_or(0);
     if (month > 12 || month < 1) {
-        texts[1] = step < 0 ? "12" : " 1";
-        texts[0] = std::to_string(textNumber(texts[0]).value_or(0) + step);
-        texts[6] = pad2(textNumber(texts[6]).value_or(0) + step);
+        texts[kMonthText] = step < 0 ? "12" : " 1";
+        texts[kYearText] = std::to_string(textNumber(texts[kYearText]).value_or(0) + step);
+        texts[kEraYearText] = pad2(textNumber(texts[kEraYearText]).value_or(0) + step);
     }
     ctx_.paintCount = -2;  // the watcher rebuilds the calendar for the month these texts name
 }
