@@ -1,7 +1,9 @@
 // Main: one copy at a time, the options and the command line decide, then the clock window runs
 // until it is unloaded.
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -119,6 +121,13 @@ int main(int argc, char** argv) {
     hoshi::QtClock clock;
     hoshi::DeskClock desk(app, window.surface(), window, timer, clock, store);
     window.attach(&desk);
+    // Building a screen frees much of what it allocated, and the heap keeps those pages: they go
+    // back to the system once a frame that drew most of the window has stood for five seconds.
+    QTimer heapReturn;
+    heapReturn.setSingleShot(true);
+    heapReturn.setInterval(std::chrono::seconds(5));
+    QObject::connect(&heapReturn, &QTimer::timeout, [] { hoshi::returnFreedHeap(); });
+    window.onLargeFrame([&heapReturn] { heapReturn.start(); });
     timer.onTick = [&] {
         desk.onTimer();
         window.flush();

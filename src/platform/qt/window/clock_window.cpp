@@ -12,7 +12,6 @@
 
 #include "base/app_name.h"
 #include "base/rounding.h"
-#include "platform/qt/process/large_blocks.h"
 #include "platform/qt/process/process_age.h"
 #include "platform/qt/window/activation.h"
 #include "platform/qt/window/scale.h"
@@ -137,15 +136,11 @@ void ClockWindow::present(const QRegion& logical) {
     const QRegion& area = presenter_.lastSent();
     lastShown_ = area;
     ++flushCount_;
-    const auto now = std::chrono::steady_clock::now();
     qint64 shown = 0;
     for (const QRect& r : area) shown += static_cast<qint64>(r.width()) * r.height();
     const QSize held = heldPixels();
-    if (shown * 2 >= static_cast<qint64>(held.width()) * held.height()) {
-        returnHeapAt_ = now + std::chrono::seconds(5);
-    } else if (returnHeapAt_ && now >= *returnHeapAt_) {
-        returnHeapAt_.reset();
-        returnFreedHeap();
+    if (largeFrame_ && shown * 2 >= static_cast<qint64>(held.width()) * held.height()) {
+        largeFrame_();
     }
     if (logFirstFrames_ && !firstFrameLogged_) {
         firstFrameLogged_ = true;

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,6 +46,9 @@ public:
     QtSurface& surface() { return surface_; }
     // The handlers that receive the window's events; none are called before this.
     void attach(WindowEvents* core) { core_ = core; }
+    // Called after each frame shown that covered at least half of the window, as a whole screen
+    // drawn anew does.
+    void onLargeFrame(std::function<void()> f) { largeFrame_ = std::move(f); }
     // Shows the window in the state and at the bounds asked for so far. From then on the signals
     // that ask a program to end (SIGTERM, SIGINT, SIGHUP) close it the normal way.
     void showAsRequested();
@@ -134,9 +138,7 @@ private:
     Presenter presenter_;
     QRegion lastShown_;
     int flushCount_ = 0;
-    // When the heap's freed pages go back, a while after a whole screen was drawn anew: by then
-    // what built it has been freed.
-    std::optional<std::chrono::steady_clock::time_point> returnHeapAt_;
+    std::function<void()> largeFrame_;
     bool imEnabled_ = false;  // whether the input method may serve the window
     bool wayland_ = false;
     bool unloadDone_ = false;
