@@ -42,10 +42,17 @@ desk_maximised() {
         xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q '_NET_WM_STATE_MAXIMIZED_HORZ'
 }
 
+# What the window manager made of the window, for the notes of a failed step: its place, the
+# work area, its states, and the frame around it, which tells a window manager's title bar from
+# a place the window asked for.
 desk_state() {
-    printf '%s; work area %s; %s; %s' "$(geometry "$1")" "$(work_area)" \
+    local parent
+    parent=$(xwininfo -id "$1" -tree 2>/dev/null | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+    printf '%s; work area %s; %s; %s; frame %s %s; %s' "$(geometry "$1")" "$(work_area)" \
         "$(xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed 's/.*= //')" \
-        "$(xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p')"
+        "$(xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p')" \
+        "${parent:-none}" "$([ -n "$parent" ] && geometry "$parent")" \
+        "$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed 's/.*= /extents /')"
 }
 
 # desk_stored KEY=VALUE...: the settings file holds each of them.
@@ -178,10 +185,17 @@ desk_step_wm-close() {
 
 # A minimised window comes back, where it was, at a second start from the menu; the second copy
 # ends at once with status 0.
+# A window manager that refuses the minimise, as mutter does for a window kept off the task bar,
+# says so in its log; the step then reports the refusal, not a pass, and the second start still
+# has to leave the window shown.
 desk_step_minimise-second-start() {
     desk_open "$(desk_ini 200 150)" '200 150 400 300'
     xdotool windowminimize "$WID"
-    poll 5 _desk_iconic "$WID" || fail "not minimised: $(desk_state "$WID")"
+    local refused=""
+    if ! poll 5 _desk_iconic "$WID"; then
+        refused=$(grep -a -m1 -i 'cannot be minimized' "$CASE_DIR/wm.log")
+        [ -n "$refused" ] || fail "not minimised: $(desk_state "$WID")"
+    fi
     local first=$APP_PID second
     app_start
     second=$APP_PID
@@ -192,7 +206,13 @@ desk_step_minimise-second-start() {
     geometry_is "$WID" 1,2,3,4 '200 150 400 300' || fail "it came back at $(desk_state "$WID")"
     desk_quit
     desk_stored WindowState=0 Left=3000 Top=2250
+    if [ -n "$refused" ]; then
+        e2e_log "the window manager refused the minimise: $(sed "s/.*[0-9]: //" <<<"$refused"); the second start left the window shown"
+        exit "$DESK_REFUSED"
+    fi
 }
+# A step's status when the desktop itself refused what the step asks of it.
+DESK_REFUSED=3
 _desk_iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
 _desk_shown() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Normal' && _viewable "$1"; }
 
@@ -226,6 +246,8 @@ desk_run() {
         rc=$?
         if [ "$rc" -eq 0 ]; then
             e2e_log "step $step: pass$(sed -n 's/^ *value: /: /p' "$CASE_DIR/step.log" | tail -n 1)"
+        elif [ "$rc" -eq "$DESK_REFUSED" ]; then
+            e2e_log "step $step: refused: $(tail -n 1 "$CASE_DIR/step.log" | sed 's/^ *//')"
         else
             e2e_log "step $step: fail: $(grep -v '^ *$' "$CASE_DIR/step.log" | tail -n 1 | sed 's/^ *//')"
             bad+=("$step")

@@ -126,6 +126,11 @@ declare -A E2E_WM_PACKAGES=(
     [marco]="marco mate-settings-daemon-common" [mutter]=mutter [kwin_x11]=kwin-x11
 )
 declare -A E2E_WM_BUS=([xfwm4]=1 [marco]=1 [mutter]=1 [kwin_x11]=1)
+# kwin_x11 sets no work area without a panel of the desktop's own; its name on the root window is
+# all it gives. Without a GPU it composites not at all.
+declare -A E2E_WM_READY=([kwin_x11]=_wm_named)
+declare -A E2E_WM_ENV=([kwin_x11]="KWIN_COMPOSE=N")
+_wm_named() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # e2e_wm_start NAME: the window manager NAME on the X server of DISPLAY, with a HOME of its own
 # in the case's folder, once it manages the screen. A window manager that cannot be installed or
@@ -149,17 +154,20 @@ e2e_wm_start() {
         [ -n "$addr" ] || skip "$name: no session bus: $(cat "$CASE_DIR/bus.log")"
         bus=(DBUS_SESSION_BUS_ADDRESS="$addr")
     fi
-    env HOME="$CASE_DIR/wm-home" "${bus[@]}" "${cmd[@]}" >"$CASE_DIR/wm.log" 2>&1 &
+    env HOME="$CASE_DIR/wm-home" "${bus[@]}" ${E2E_WM_ENV[$name]:-} "${cmd[@]}" >"$CASE_DIR/wm.log" 2>&1 &
     case_owns $!
     E2E_WM_PID=$!
-    poll 15 wm_ready && return 0
+    poll 15 "${E2E_WM_READY[$name]:-wm_ready}" && return 0
     alive "$E2E_WM_PID" || skip "$name ended at its start: $(tail -n 3 "$CASE_DIR/wm.log" | tr '\n' ' ')"
     skip "$name did not take the screen within 15 s: $(tail -n 3 "$CASE_DIR/wm.log" | tr '\n' ' ')"
 }
 
-# The work area of the first desktop, "x y w h", where a maximised window goes.
+# The work area of the first desktop, "x y w h", where a maximised window goes: the whole screen
+# when the window manager sets none.
 work_area() {
-    xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= //p' | awk -F', *' '{ print $1, $2, $3, $4 }'
+    xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= //p' |
+        awk -F', *' -v w="$E2E_SCREEN_W" -v h="$E2E_SCREEN_H" \
+            '{ a = $1 " " $2 " " $3 " " $4 } END { print (a == "" ? "0 0 " w " " h : a) }'
 }
 
 e2e_stop_all() {
