@@ -226,6 +226,22 @@ desk_step_stored-place() {
     done
 }
 
+# desk_result STEP STATUS: the step's line from its status and the last words of its log; fails
+# for a step that failed.
+desk_result() {
+    local log="$CASE_DIR/step.log"
+    case $2 in
+        0) e2e_log "step $1: pass$(sed -n 's/^ *value: /: /p' "$log" | tail -n 1)" ;;
+        "$DESK_REFUSED") e2e_log "step $1: refused: $(tail -n 1 "$log" | sed 's/^ *//')" ;;
+        77) e2e_log "step $1: skip: $(tail -n 1 "$log" | sed 's/^ *//')" ;;
+        *)
+            # The case's own notes, not the shell's word on a process that died meanwhile.
+            e2e_log "step $1: fail: $(grep '^    [^ ]' "$log" | tail -n 1 | sed 's/^ *//')"
+            return 1
+            ;;
+    esac
+}
+
 # desk_run WM [STEP...]: the steps (all of DESK_STEPS by default) under the window manager WM on
 # an X server of the case's own. Each step runs in a subshell with processes of its own, so that
 # its failure ends only the step.
@@ -244,14 +260,7 @@ desk_run() {
             "desk_step_$step"
         ) >"$CASE_DIR/step.log" 2>&1
         rc=$?
-        if [ "$rc" -eq 0 ]; then
-            e2e_log "step $step: pass$(sed -n 's/^ *value: /: /p' "$CASE_DIR/step.log" | tail -n 1)"
-        elif [ "$rc" -eq "$DESK_REFUSED" ]; then
-            e2e_log "step $step: refused: $(tail -n 1 "$CASE_DIR/step.log" | sed 's/^ *//')"
-        else
-            e2e_log "step $step: fail: $(grep -v '^ *$' "$CASE_DIR/step.log" | tail -n 1 | sed 's/^ *//')"
-            bad+=("$step")
-        fi
+        desk_result "$step" "$rc" || bad+=("$step")
     done
     [ ${#bad[@]} -eq 0 ] || fail "$wm: ${#bad[@]} of ${#steps[@]} steps failed: ${bad[*]}"
 }
@@ -264,3 +273,174 @@ case_desk_fluxbox() { desk_run fluxbox; }
 # Heavy window managers, run by scripts/desktops.sh only, which installs them.
 case_desk_mutter_x11() { desk_run mutter; }
 case_desk_kwin_x11() { desk_run kwin_x11; }
+
+# ---- heavy Wayland compositors -----------------------------------------------------------------
+
+# mutter, kwin_wayland and cage run headless, on a virtual output of their own, for
+# scripts/desktops.sh only, which installs them. No pointer reaches a headless compositor from
+# here, so their steps are those a client alone can drive: the start, a second start and the end.
+# What the compositor asked of the clock is read from the clock's protocol log (WAYLAND_DEBUG).
+DESK_WL_STEPS=(start-maximised second-start endings)
+declare -A DESK_WL_PACKAGES=([mutter]=mutter [kwin_wayland]=kwin-wayland [cage]=cage)
+DESK_WL_SOCKET=hoshikaze-desk
+
+# desk_wl_start NAME: the compositor NAME on a socket of its own; sets APP_PREFIX so that
+# app_start starts the clock as its client, with no X display to fall back to.
+desk_wl_start() {
+    local name=$1 bin=$1 run=$XDG_RUNTIME_DIR
+    command -v "$bin" >/dev/null || bash "$E2E_REPO/scripts/deps.sh" ${DESK_WL_PACKAGES[$name]} >&2 ||
+        skip "$name: ${DESK_WL_PACKAGES[$name]} could not be installed"
+    local -a bus=() client=(env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1)
+    if [ "$name" != cage ]; then
+        local addr
+        addr=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=3 \
+            3>"$CASE_DIR/bus.pid" 2>"$CASE_DIR/bus.log" | head -n 1)
+        [ -s "$CASE_DIR/bus.pid" ] && case_owns "$(tr -d '[:space:]' <"$CASE_DIR/bus.pid")"
+        [ -n "$addr" ] || skip "$name: no session bus: $(cat "$CASE_DIR/bus.log")"
+        bus=(DBUS_SESSION_BUS_ADDRESS="$addr")
+    fi
+    case $name in
+        mutter)
+            env -u DISPLAY "${bus[@]}" mutter --wayland --headless --no-x11 \
+                --virtual-monitor "${E2E_SCREEN_W}x${E2E_SCREEN_H}" \
+                --wayland-display="$DESK_WL_SOCKET" >"$CASE_DIR/wm.log" 2>&1 &
+            ;;
+        kwin_wayland)
+            # The package gives kwin_wayland a file capability, which a container may refuse to
+            # grant at exec ("Operation not permitted"); a copy runs without it.
+            cp "$(command -v kwin_wayland)" "$CASE_DIR/kwin_wayland"
+            env -u DISPLAY HOME="$CASE_DIR/wm-home" "${bus[@]}" "$CASE_DIR/kwin_wayland" --virtual \
+                --width "$E2E_SCREEN_W" --height "$E2E_SCREEN_H" --socket "$DESK_WL_SOCKET" \
+                --no-lockscreen --no-global-shortcuts --no-kactivities >"$CASE_DIR/wm.log" 2>&1 &
+            ;;
+        cage)
+            # cage refuses to run as root, as sway does: it runs as sway's user, and so does the
+            # clock, whose folders are handed to that user. cage ends when its own program does;
+            # that program is a sleep, and every clock is one more client.
+            id "$SWAY_USER" >/dev/null 2>&1 ||
+                useradd --system --no-create-home --shell /usr/sbin/nologin "$SWAY_USER" ||
+                skip "cage: no user for it could be made"
+            chmod 711 "$CASE_DIR"
+            mkdir -p "$CASE_DIR/bin"
+            cp "$E2E_BIN" "$CASE_DIR/bin/hoshikaze"
+            chmod 755 "$CASE_DIR/bin" "$CASE_DIR/bin/hoshikaze"
+            chown -R "$SWAY_USER" "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
+            local -a as_user=(setpriv --reuid="$SWAY_USER" --regid="$(id -g "$SWAY_USER")" --clear-groups)
+            env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$run" WLR_BACKENDS=headless \
+                WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1 "${as_user[@]}" cage -- sleep 3600 \
+                >"$CASE_DIR/wm.log" 2>&1 &
+            client=("${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$HOME" XDG_CONFIG_HOME="$XDG_CONFIG_HOME"
+                XDG_RUNTIME_DIR="$run" TMPDIR="$TMPDIR" LANG=C.UTF-8 QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1)
+            E2E_BIN="$CASE_DIR/bin/hoshikaze"
+            ;;
+        *) fail "no compositor called $name" ;;
+    esac
+    case_owns $!
+    E2E_WM_PID=$!
+    poll 15 _desk_wl_socket "$run" || {
+        alive "$E2E_WM_PID" || skip "$name ended at its start: $(tail -n 3 "$CASE_DIR/wm.log" | tr '\n' ' ')"
+        skip "$name made no socket within 15 s: $(tail -n 3 "$CASE_DIR/wm.log" | tr '\n' ' ')"
+    }
+    APP_PREFIX=("${client[@]}" WAYLAND_DISPLAY="$DESK_WL")
+}
+_desk_wl_socket() {
+    local f
+    DESK_WL=""
+    [ -S "$1/$DESK_WL_SOCKET" ] && DESK_WL="$1/$DESK_WL_SOCKET"
+    for f in "$1"/wayland-[0-9]; do [ -S "$f" ] && DESK_WL=$f; done
+    [ -n "$DESK_WL" ]
+}
+
+# desk_wl_configured: the compositor has told the clock a size for its window and the clock has
+# handed it a first frame: the window is shown. DESK_WL_SIZE is the last size told, DESK_WL_OUTPUT
+# the output's mode.
+desk_wl_configured() {
+    local log="$CASE_DIR/app.log"
+    DESK_WL_SIZE=$(grep -ao 'xdg_toplevel@[0-9]*\.configure([0-9]*, [0-9]*' "$log" | tail -n 1 |
+        sed 's/.*(\([0-9]*\), \([0-9]*\)/\1 \2/')
+    DESK_WL_OUTPUT=$(grep -ao 'wl_output@[0-9]*\.mode([0-9]*, [0-9]*, [0-9]*' "$log" | tail -n 1 |
+        sed 's/.*([0-9]*, \([0-9]*\), \([0-9]*\)/\1 \2/')
+    [ -n "$DESK_WL_SIZE" ] && [ "$DESK_WL_SIZE" != "0 0" ] && [ -n "$DESK_WL_OUTPUT" ] &&
+        grep -aq 'wl_surface@[0-9]*\.attach(wl_buffer@' "$log"
+}
+
+# desk_wl_open INI: a fresh settings file (none when INI is empty) and a start, shown; the
+# protocol log starts anew, as what it says is read for this start alone.
+desk_wl_open() {
+    rm -rf "${XDG_CONFIG_HOME:?}"/*
+    : >"$CASE_DIR/app.log"
+    [ -n "$1" ] && write_ini "$1"
+    [ -n "$1" ] && chown -R --reference="$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
+    app_start
+    poll 15 desk_wl_configured || fail "the compositor configured no window: $(grep -av '^\[' "$CASE_DIR/app.log" | tail -n 3)"
+}
+
+# desk_wl_term STATE: SIGTERM, as a session's end sends it: status 0, and STATE stored.
+desk_wl_term() {
+    kill -TERM "$APP_PID"
+    wait_exit 10 || fail "the clock did not end on SIGTERM"
+    [ "$APP_RC" -eq 0 ] || fail "exit status $APP_RC after SIGTERM"
+    desk_stored "WindowState=$1"
+}
+
+# With no settings the clock asks to be maximised, and the compositor gives it the output.
+desk_wl_step_start-maximised() {
+    desk_wl_open ""
+    grep -aq 'xdg_toplevel@[0-9]*\.set_maximized()' "$CASE_DIR/app.log" || fail "the clock did not ask to be maximised"
+    [ "$DESK_WL_SIZE" = "$DESK_WL_OUTPUT" ] ||
+        fail "configured $DESK_WL_SIZE on an output of $DESK_WL_OUTPUT"
+    desk_value "configured ${DESK_WL_SIZE/ /x}, the whole output"
+    desk_wl_term 2
+}
+
+# A second start ends at once with status 0 and leaves the first copy running.
+desk_wl_step_second-start() {
+    desk_wl_open ""
+    local first=$APP_PID second
+    app_start
+    second=$APP_PID
+    APP_PID=$first
+    wait_exit 2 "$second" || fail "the second copy did not end within 2 s"
+    [ "$APP_RC" -eq 0 ] || fail "the second copy ended with status $APP_RC"
+    alive || fail "the first copy ended at the second start"
+    desk_wl_term 2
+}
+
+# A normal window ended by SIGTERM stores its normal bounds, whatever size the compositor
+# imposed on it. cage maximises every window, and says so: the clock then stores the maximised
+# state, as it does after a window manager's maximise.
+desk_wl_step_endings() {
+    desk_wl_open "$(options_ini 4=1 5=0)"
+    local state=0
+    [ "$DESK_WL_SIZE" = "$DESK_WL_OUTPUT" ] && state=2
+    desk_value "configured ${DESK_WL_SIZE/ /x}, WindowState=$state stored"
+    desk_wl_term "$state"
+    desk_stored Width=6000 Height=4500
+}
+
+# desk_wl_run NAME: the Wayland steps under the compositor NAME, each with a compositor of its
+# own.
+desk_wl_run() {
+    local name=$1 step rc bad=()
+    case_env
+    for step in "${DESK_WL_STEPS[@]}"; do
+        (
+            CASE_PIDS=()
+            trap case_cleanup EXIT
+            # A runtime folder of the step's own: the compositor of the step before may still
+            # hold its socket while it ends.
+            export XDG_RUNTIME_DIR="$CASE_DIR/runtime-$step"
+            mkdir -m 700 "$XDG_RUNTIME_DIR"
+            desk_wl_start "$name"
+            "desk_wl_step_$step"
+        ) >"$CASE_DIR/step.log" 2>&1
+        rc=$?
+        desk_result "$step" "$rc" || bad+=("$step")
+        [ "$rc" -eq 77 ] && skip "$(tail -n 1 "$CASE_DIR/step.log" | sed 's/^ *//')"
+    done
+    [ ${#bad[@]} -eq 0 ] || fail "$name: ${#bad[@]} of ${#DESK_WL_STEPS[@]} steps failed: ${bad[*]}"
+}
+
+case_desk_mutter_wayland() { desk_wl_run mutter; }
+case_desk_kwin_wayland() { desk_wl_run kwin_wayland; }
+case_desk_cage() { desk_wl_run cage; }
