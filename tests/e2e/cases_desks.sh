@@ -9,11 +9,11 @@
 
 # openbox runs the steps no other case covers under it; the window's place, the chrome's restore
 # and maximise, the drag and grip, the minimise and the second start have cases of their own there.
-E2E_CASES+=(desk_openbox desk_xfwm4 desk_marco desk_icewm desk_fluxbox)
+E2E_CASES+=(desk_openbox desk_xfwm4 desk_marco desk_icewm desk_fluxbox desk_sway)
 
 DESK_STEPS=(start-maximised restore-maximise drag grip wm-maximise wm-close minimise-second-start
-    stored-place)
-declare -A DESK_STEPS_OF=([openbox]="wm-maximise wm-close")
+    stored-place endings)
+declare -A DESK_STEPS_OF=([openbox]="wm-maximise wm-close endings")
 
 # desk_ini X Y [STATE]: stored normal bounds at (X, Y) px, 400 x 300 px, and the window state
 # (0 normal, the default, or 2 maximised), opened as last time.
@@ -216,6 +216,23 @@ DESK_REFUSED=3
 _desk_iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
 _desk_shown() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Normal' && _viewable "$1"; }
 
+# SIGTERM, as the end of a session sends it, ends the clock with status 0 and its settings stored,
+# from the normal state and from the maximised one.
+desk_step_endings() {
+    local state
+    for state in 0 2; do
+        if [ "$state" = 0 ]; then
+            desk_open "$(desk_ini 200 150)" '200 150 400 300'
+        else
+            desk_open "$(desk_ini 200 150 2)" maximised
+        fi
+        kill -TERM "$APP_PID"
+        wait_exit 10 || fail "state $state: SIGTERM did not end the clock"
+        [ "$APP_RC" -eq 0 ] || fail "state $state: exit status $APP_RC after SIGTERM"
+        desk_stored "WindowState=$state" Left=3000 Top=2250 Width=6000 Height=4500
+    done
+}
+
 # The stored place is where the window opens, and what it stores again, start after start.
 desk_step_stored-place() {
     local i
@@ -273,6 +290,38 @@ case_desk_fluxbox() { desk_run fluxbox; }
 # Heavy window managers, run by scripts/desktops.sh only, which installs them.
 case_desk_mutter_x11() { desk_run mutter; }
 case_desk_kwin_x11() { desk_run kwin_x11; }
+
+# ---- sway ----------------------------------------------------------------------------------------
+
+# Under sway (cases_sway.sh starts it) the steps its own cases leave out: sway's close of a
+# floating normal window ends the clock with status 0 and its normal state and bounds stored; a
+# second start ends at once with status 0 and leaves the first copy running.
+case_desk_sway() {
+    case_env
+    write_ini "$(options_ini 4=1 5=0)"
+    sway_start 'for_window [app_id="hoshikaze"] floating enable'
+    sway_app_start WAYLAND_DEBUG=1
+    poll 15 _sway_size_is "400 300" || fail "the floating normal window is not 400 x 300: ${SWAY_RECT:-no window}"
+    # The clock has drawn its first frame: a close that comes before the window is up is another
+    # matter than the one here.
+    local x y w h
+    read -r x y w h _ <<<"$SWAY_RECT"
+    until_colour_count 5 $((w * h / 2)) "$x" "$y" "$w" "$h" "$E2E_BACK" ||
+        fail "the clock's background is not on the screen (${LAST_COUNT:-no} pixels)"
+    local first=$APP_PID second
+    sway_app_start
+    second=$APP_PID
+    APP_PID=$first
+    wait_exit 2 "$second" || fail "the second copy did not end within 2 s"
+    [ "$APP_RC" -eq 0 ] || fail "the second copy ended with status $APP_RC"
+    alive || fail "the first copy ended at the second start"
+    e2e_log "step second-start: pass"
+    swaymsg '[app_id="hoshikaze"] kill' >/dev/null || fail "swaymsg could not close the window"
+    wait_exit 10 || { grep -a -E "close|xdg_toplevel@[0-9]*\.configure|attach" "$CASE_DIR/app.log" | tail -8 >&2; grep -av "^\[" "$CASE_DIR/app.log" | tail -3 >&2; fail "sway's close did not end the clock"; }
+    [ "$APP_RC" -eq 0 ] || fail "exit status $APP_RC after sway's close"
+    desk_stored WindowState=0 Width=6000 Height=4500
+    e2e_log "step wm-close: pass"
+}
 
 # ---- heavy Wayland compositors -----------------------------------------------------------------
 
