@@ -1,8 +1,10 @@
-# End-to-end cases for the window's place, state and endings under each X11 window manager the
-# clock's users run: one table of steps, run under every desktop on an X server of the case's own.
-# Every step starts the clock anew from a settings file of its own, so that a step that fails
-# leaves the next one a clean start; the case prints one line per step ("step NAME: pass", or
-# "step NAME: fail: WHY") for scripts/desktops.sh, and fails when any step failed.
+# End-to-end cases for the window's place, state and endings under each desktop the clock's users
+# run: one table of steps for the X11 window managers, each on an X server of the case's own, the
+# steps sway's own cases leave out, and a shorter table for the Wayland compositors that run
+# headless. Every step starts the clock anew from a settings file of its own, so that a step that
+# fails leaves the next one a clean start; the case prints one line per step ("step NAME: pass",
+# "step NAME: refused: WHY" or "step NAME: fail: WHY") for scripts/desktops.sh, and fails when any
+# step failed.
 # The normal window is the stored 400 x 300 px at (200, 150) unless a step says otherwise.
 # shellcheck shell=bash disable=SC2046,SC2086
 # (Places are "x y w h" texts split into four words on purpose.)
@@ -75,8 +77,8 @@ desk_click_strip() {
     click_at $((x + bx)) $((y + by))
 }
 
-# desk_drag X Y DX DY: a left-button drag from (X, Y) by (DX, DY) in ten steps, each step once the
-# window has had a moment's chance to follow: the steps wait for nothing but the pointer.
+# desk_drag X Y DX DY: a left-button drag from (X, Y) by (DX, DY) in ten steps, sent as fast as
+# xdotool sends them, as a quick hand moves; the window must end where the whole travel says.
 desk_drag() {
     local i
     hover "$1" "$2"
