@@ -80,7 +80,8 @@ done
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 started=$SECONDS
-E2E_VERBOSE=1 bash tests/e2e/run.sh "$bin" $(printf '%s\n' "${!wanted[@]}" | sort) >"$log" 2>&1
+mapfile -t names < <(printf '%s\n' "${!wanted[@]}" | sort)
+E2E_VERBOSE=1 bash tests/e2e/run.sh "$bin" "${names[@]}" >"$log" 2>&1
 took=$((SECONDS - started))
 
 # notes CASE: the notes under the case's line.
@@ -89,7 +90,7 @@ notes() {
 }
 # result SOURCE: "pass[: value]", "refused: why", "skip: why" or "fail: why" for one source.
 result() {
-    local c=${1%%:*} step= line status
+    local c=${1%%:*} step='' line status
     [[ $1 == *:* ]] && step=${1#*:}
     line=$(grep -m1 -E "^(PASS|FAIL|SKIP) $c( |$)" "$log")
     status=${line%% *}
@@ -115,7 +116,7 @@ failed=0
 declare -a reasons=()
 declare -A reason_number=()
 out_cell() {
-    local src=${1%%#*} note= r p
+    local src=${1%%#*} note='' r p
     [[ $1 == *#* ]] && note=${1#*#}
     if [[ $src == skip:* ]]; then
         r="skip: ${src#skip:}"

@@ -6,8 +6,9 @@
 # "step NAME: refused: WHY" or "step NAME: fail: WHY") for scripts/desktops.sh, and fails when any
 # step failed.
 # The normal window is the stored 400 x 300 px at (200, 150) unless a step says otherwise.
-# shellcheck shell=bash disable=SC2046,SC2086
-# (Places are "x y w h" texts split into four words on purpose.)
+# shellcheck shell=bash disable=SC2046,SC2086,SC2034
+# (Places are "x y w h" texts split into four words on purpose; APP_PREFIX and CASE_PIDS are read
+# by lib.sh.)
 
 # openbox runs the steps no other case covers under it; the window's place, the chrome's restore
 # and maximise, the drag and grip, the minimise and the second start have cases of their own there.
@@ -209,7 +210,7 @@ desk_step_minimise-second-start() {
     desk_quit
     desk_stored WindowState=0 Left=3000 Top=2250
     if [ -n "$refused" ]; then
-        e2e_log "the window manager refused the minimise: $(sed "s/.*[0-9]: //" <<<"$refused"); the second start left the window shown"
+        e2e_log "the window manager refused the minimise: ${refused##*[0-9]: }; the second start left the window shown"
         exit "$DESK_REFUSED"
     fi
 }
