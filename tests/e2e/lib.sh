@@ -29,9 +29,11 @@ E2E_TOOLS=(
     "cpack cmake" "readelf binutils" "cmp diffutils" "md5sum coreutils" "timeout coreutils"
     "xev x11-utils" "xdpyinfo x11-utils" "xmllint libxml2-utils" "lintian lintian" "man man-db"
     "weston weston" "xset x11-xserver-utils" "xrandr x11-xserver-utils" "compare imagemagick"
-    "identify imagemagick" "stdbuf coreutils" "taskset util-linux"
+    "identify imagemagick" "stdbuf coreutils" "taskset util-linux" "wmctrl wmctrl"
+    "icewm icewm" "fluxbox fluxbox" "xfwm4 xfwm4" "marco marco" "dbus-daemon dbus-daemon"
 )
-E2E_PACKAGES=(qt6-wayland libqt6svg6)
+# marco aborts at start without the mouse settings' schema, which this package holds.
+E2E_PACKAGES=(qt6-wayland libqt6svg6 mate-settings-daemon-common)
 
 # Installs the packages of the tools that are missing, and libfaketime, which the clock cases
 # preload. Returns non-zero when that fails.
@@ -93,6 +95,79 @@ _server_answers() { xwininfo -root >/dev/null 2>&1; }
 wm_ready() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
         xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= '
+}
+
+# ---- window managers ---------------------------------------------------------------------------
+
+# e2e_own_x: an Xvfb of E2E_SCREEN_W x E2E_SCREEN_H for the case alone, with no window manager,
+# on a display number it picks itself; sets DISPLAY. The server ends with the case.
+e2e_own_x() {
+    local fd="$CASE_DIR/own-displayfd"
+    : >"$fd"
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -dpi 96 -ac -nolisten tcp \
+        -noreset 3>"$fd" >"$CASE_DIR/own-xvfb.log" 2>&1 &
+    case_owns $!
+    poll 5 test -s "$fd" || { e2e_log "Xvfb did not start: $(cat "$CASE_DIR/own-xvfb.log")"; return 1; }
+    DISPLAY=":$(tr -d '[:space:]' <"$fd")"
+    export DISPLAY
+    poll 5 _server_answers || { e2e_log "Xvfb on $DISPLAY does not answer"; return 1; }
+}
+
+# How each X11 window manager starts here, and the package that brings it. xfwm4 and marco
+# composite by default, which Xvfb cannot give them; both also talk to a session bus, which
+# e2e_wm_start gives them. mutter and kwin_x11 are heavy: only scripts/desktops.sh installs them.
+declare -A E2E_WM_COMMAND=(
+    [openbox]="openbox --sm-disable" [icewm]="icewm" [fluxbox]="fluxbox"
+    [xfwm4]="xfwm4 --compositor=off" [marco]="marco --no-composite"
+    [mutter]="mutter --x11 --replace" [kwin_x11]="kwin_x11 --replace"
+)
+declare -A E2E_WM_PACKAGES=(
+    [openbox]=openbox [icewm]=icewm [fluxbox]=fluxbox [xfwm4]=xfwm4
+    [marco]="marco mate-settings-daemon-common" [mutter]=mutter [kwin_x11]=kwin-x11
+)
+declare -A E2E_WM_BUS=([xfwm4]=1 [marco]=1 [mutter]=1 [kwin_x11]=1)
+# kwin_x11 sets no work area without a panel of the desktop's own; its name on the root window is
+# all it gives. Without a GPU it composites not at all.
+declare -A E2E_WM_READY=([kwin_x11]=_wm_named)
+declare -A E2E_WM_ENV=([kwin_x11]="KWIN_COMPOSE=N")
+_wm_named() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# e2e_wm_start NAME: the window manager NAME on the X server of DISPLAY, with a HOME of its own
+# in the case's folder, once it manages the screen. A window manager that cannot be installed or
+# does not take the screen skips the case and says why: it tells nothing of the clock.
+e2e_wm_start() {
+    local name=$1 cmd=${E2E_WM_COMMAND[$1]:-}
+    [ -n "$cmd" ] || fail "no window manager called $name"
+    read -r -a cmd <<<"$cmd"
+    command -v "${cmd[0]}" >/dev/null || bash "$E2E_REPO/scripts/deps.sh" ${E2E_WM_PACKAGES[$name]} >&2 ||
+        skip "$name: ${E2E_WM_PACKAGES[$name]} could not be installed"
+    mkdir -p "$CASE_DIR/wm-home"
+    local -a bus=()
+    if [ -n "${E2E_WM_BUS[$name]:-}" ]; then
+        # A bus of the case's own, ended with it: a bus that the window manager would start by
+        # itself through X outlives the case.
+        local addr
+        command -v dbus-daemon >/dev/null || skip "$name: no dbus-daemon for its session bus"
+        addr=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=3 \
+            3>"$CASE_DIR/bus.pid" 2>"$CASE_DIR/bus.log" | head -n 1)
+        [ -s "$CASE_DIR/bus.pid" ] && case_owns "$(tr -d '[:space:]' <"$CASE_DIR/bus.pid")"
+        [ -n "$addr" ] || skip "$name: no session bus: $(cat "$CASE_DIR/bus.log")"
+        bus=(DBUS_SESSION_BUS_ADDRESS="$addr")
+    fi
+    env HOME="$CASE_DIR/wm-home" "${bus[@]}" ${E2E_WM_ENV[$name]:-} "${cmd[@]}" >"$CASE_DIR/wm.log" 2>&1 &
+    case_owns $!
+    E2E_WM_PID=$!
+    poll 15 "${E2E_WM_READY[$name]:-wm_ready}" && return 0
+    alive "$E2E_WM_PID" || skip "$name ended at its start: $(tail -n 3 "$CASE_DIR/wm.log" | tr '\n' ' ')"
+    skip "$name did not take the screen within 15 s: $(tail -n 3 "$CASE_DIR/wm.log" | tr '\n' ' ')"
+}
+
+# The work area of the first desktop, "x y w h", where a maximised window goes: the whole screen
+# when the window manager sets none.
+work_area() {
+    xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= //p' |
+        awk -F', *' -v w="$E2E_SCREEN_W" -v h="$E2E_SCREEN_H" \
+            '{ a = $1 " " $2 " " $3 " " $4 } END { print (a == "" ? "0 0 " w " " h : a) }'
 }
 
 e2e_stop_all() {

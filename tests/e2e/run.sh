@@ -127,6 +127,8 @@ source "$E2E_DIR/cases_remote.sh"
 source "$E2E_DIR/cases_activate.sh"
 # shellcheck source=tests/e2e/cases_model.sh
 source "$E2E_DIR/cases_model.sh"
+# shellcheck source=tests/e2e/cases_desks.sh
+source "$E2E_DIR/cases_desks.sh"
 
 # The program must reach the X server started here, not an offscreen or other platform.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
