@@ -12,10 +12,7 @@
 
 # openbox runs the steps no other case covers under it; the window's place, the chrome's restore
 # and maximise, the drag and grip, the minimise and the second start have cases of their own there.
-E2E_CASES+=(desk_openbox desk_xfwm4 desk_marco desk_icewm desk_fluxbox)
-# desk_sway runs in scripts/desktops.sh only: with every process on two cores, the clock closed by
-# sway often does not end, as Qt's Wayland display waits at the program's end for its event
-# thread, which waits in wl_display_read_events; a fault of the program's end, not of the close.
+E2E_CASES+=(desk_openbox desk_xfwm4 desk_marco desk_icewm desk_fluxbox desk_sway)
 
 DESK_STEPS=(start-maximised restore-maximise drag grip wm-maximise wm-close minimise-second-start
     stored-place endings)
