@@ -7,14 +7,14 @@
 
 E2E_CASES+=(sway_drag sway_tiled)
 
-SWAY_PACKAGES=(sway jq)
+SWAY_PACKAGES=(sway jq grim)
 SWAY_USER=hoshikaze-sway
 
 # sway_start [CONFIG-LINE...]: starts an X server, then sway on it as SWAY_USER with the given
 # lines added to its configuration, and waits until sway answers on its socket. Sets DISPLAY,
 # SWAYSOCK and SWAY_WL (the absolute path of its Wayland socket).
 sway_start() {
-    command -v sway >/dev/null && command -v jq >/dev/null ||
+    command -v sway >/dev/null && command -v jq >/dev/null && command -v grim >/dev/null ||
         bash "$E2E_REPO/scripts/deps.sh" "${SWAY_PACKAGES[@]}" >&2 ||
         skip "${SWAY_PACKAGES[*]} could not be installed"
     command -v setpriv >/dev/null || skip "setpriv is not available"

@@ -129,6 +129,8 @@ source "$E2E_DIR/cases_activate.sh"
 source "$E2E_DIR/cases_model.sh"
 # shellcheck source=tests/e2e/cases_desks.sh
 source "$E2E_DIR/cases_desks.sh"
+# shellcheck source=tests/e2e/cases_scale.sh
+source "$E2E_DIR/cases_scale.sh"
 
 # The program must reach the X server started here, not an offscreen or other platform.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QExposeEvent>
 #include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,9 +49,11 @@ ClockWindow::ClockWindow()
     surface_.resize(QSize(roundEven(normal.width * dpr), roundEven(normal.height * dpr)));
     create();  // the native window, so that it can carry the task-bar state before it is shown
     connect(this, &QWindow::screenChanged, this, [this] {
+        watchScreen();
         updateScale();
         placement_.screenChanged();
     });
+    watchScreen();
     connect(this, &QWindow::windowStateChanged, this, [this] {
         syncScreens();
         placement_.stateChanged(statesOf(QWindow::windowStates()));
@@ -73,6 +76,32 @@ ClockWindow::ClockWindow()
 }
 
 ClockWindow::~ClockWindow() = default;
+
+void ClockWindow::watchScreen() {
+    QObject::disconnect(screenWatch_);
+    QScreen* s = screen();
+    if (!s) return;
+    // A compositor changes an output's scale without moving any window to another screen, and
+    // Qt 6.4's Wayland plugin takes a window's scale from its screen only when it makes its own
+    // window for this one: the clock would go on drawing at the old scale, upscaled and blocky,
+    // or at four times the pixels needed. The screen reports its new logical size before it
+    // takes the new scale, so the scales are compared once the screen's reports are all in.
+    screenWatch_ = connect(
+        s, &QScreen::geometryChanged, this, [this] { followScale(); }, Qt::QueuedConnection);
+}
+
+void ClockWindow::followScale() {
+    const QScreen* s = screen();
+    if (!wayland_ || !s || !placement_.shown() || placement_.closing() ||
+        s->devicePixelRatio() == devicePixelRatio())
+        return;
+    // Showing the window again makes the plugin's window anew, in the states this one holds,
+    // and at the screen's scale.
+    destroy();
+    QWindow::show();
+    updateScale();
+    placement_.screenChanged();
+}
 
 double ClockWindow::logicalDpi() const {
     return logicalDpiOf(*this);

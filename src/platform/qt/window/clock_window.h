@@ -118,6 +118,9 @@ private:
     // Tells the model of the screens and their scale as Qt has them now, and gives the window
     // its minimum size at that scale.
     void updateScale();
+    // Follows a change of the scale of the window's screen while the window stays on it.
+    void watchScreen();
+    void followScale();
     void syncScreens();
     // Runs the held-size timer until the model's next moment of use, or stops it.
     void wakeForHeldSize();
@@ -139,6 +142,7 @@ private:
     QRegion lastShown_;
     int flushCount_ = 0;
     std::function<void()> largeFrame_;
+    QMetaObject::Connection screenWatch_;
     bool imEnabled_ = false;  // whether the input method may serve the window
     bool wayland_ = false;
     bool unloadDone_ = false;
