@@ -9,10 +9,7 @@
 # (Areas are "x y w h" texts split into four words on purpose.)
 
 E2E_CASES+=(place_stored_escape place_after_click place_maximise_restore grip_steps_openbox
-    grip_steps_bare place_icewm_maximise place_minimised_start)
-# place_fluxbox_maximise runs in scripts/desktops.sh only: on a loaded machine fluxbox now and then
-# shows a new window 18 px (its title bar) below the place it asked for, before the case's maximise,
-# which is a fault of the window's place still to be found, not of the maximise the case is about.
+    grip_steps_bare place_icewm_maximise place_fluxbox_maximise place_minimised_start)
 
 # icewm and fluxbox send the size of a maximise before the state; wmctrl asks a window manager for
 # a state as a pager would. The cases that need them install them, as the X server's packages.
