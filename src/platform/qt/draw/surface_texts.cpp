@@ -16,13 +16,16 @@ void QtSurface::print(const std::string& utf8) {
     const int pixels = fontPixels(state_.fontSize);
     const bool symbols = state_.fontName == kSymbolFont;
     Face& f = fonts_.face(state_.fontName, pixels, state_.fontBold);
-    const QRect reach = symbols ? symbolsReach(utf8, at, pixels) : printReach(f, utf8, at);
-    // A print inside the open layer saves what it covers; any other goes beneath the layers.
+    // A print inside the open layer saves what it covers; any other goes beneath the layers. The
+    // reach lays the text out, which only layers need.
     std::optional<Beneath> under;
-    if (layers_.isOpen())
-        layers_.save(image_, reach, state_, utf8);
-    else
-        under.emplace(*this, reach);
+    if (!layers_.empty()) {
+        const QRect reach = symbols ? symbolsReach(utf8, at, pixels) : printReach(f, utf8, at);
+        if (layers_.isOpen())
+            layers_.save(image_, reach, state_, utf8);
+        else
+            under.emplace(*this, reach);
+    }
     if (symbols) {
         for (std::size_t i = 0; i < utf8.size(); ++i) {
             const int x = at.x() + static_cast<int>(i) * pixels;
