@@ -382,9 +382,25 @@ TEST_F(SurfaceLines, ADialDrawnOverItselfHasThePixelsOfOneDrawnAfresh) {
     const QRect block(150, 186, 50, 24);
     s.setFontSize(60);  // 80 pixels: kept as runs of ink
     std::vector<Line> drawnHands(3, Line{centre, centre, 1, kBack});
+    // What lies over the short wide hand, second by second: the date block, or a line across the
+    // block's place instead, for a second or a few, and the block back over what the line left.
+    struct Phase {
+        const char* name;
+        int seconds;
+        bool block;
+    };
+    const Phase phases[] = {{"the date block", 3, true},
+                            {"a line where the block was", 1, false},
+                            {"the block back over the line", 4, true},
+                            {"the line for a few seconds", 3, false},
+                            {"the block for a while", 9, true}};
+    std::vector<const Phase*> schedule;
+    for (int lap = 0; lap < 6; ++lap)
+        for (const Phase& phase : phases)
+            for (int i = 0; i < phase.seconds; ++i) schedule.push_back(&phase);
     int tickWrites = 0;
-    for (int step = 0; step < 150; ++step) {
-        SCOPED_TRACE(step);
+    for (int step = 0; step < static_cast<int>(schedule.size()); ++step) {
+        SCOPED_TRACE(::testing::Message() << "second " << step << ", " << schedule[step]->name);
         const QImage before = s.image().copy();
         for (int h = 0; h < 3; ++h) {
             Line erase = drawnHands[h];
@@ -409,8 +425,7 @@ TEST_F(SurfaceLines, ADialDrawnOverItselfHasThePixelsOfOneDrawnAfresh) {
         const int beforeTicks = writes;
         for (const Line& t : ticks) draw(t);
         if (step > 0) tickWrites += writes - beforeTicks;
-        // Now and then no block, and a line across its place instead, over the hand.
-        if (step % 7 == 3) {
+        if (!schedule[step]->block) {
             draw({block.topLeft() + QPoint(-5, 12), block.topRight() + QPoint(5, 12), 1, 0x00C000});
             ASSERT_TRUE(s.image() == fresh);
             s.takeDirtyRegion();
@@ -441,7 +456,8 @@ TEST_F(SurfaceLines, ADialDrawnOverItselfHasThePixelsOfOneDrawnAfresh) {
         ASSERT_EQ(outside(before, s.image(), dirty), 0) << "pixels changed and not shown";
     }
     // Only the ticks that a hand came near were drawn again.
-    EXPECT_LT(tickWrites, 149 * 60 / 10) << tickWrites;
+    const int seconds = static_cast<int>(schedule.size()) - 1;
+    EXPECT_LT(tickWrites, seconds * 60 / 10) << tickWrites;
 }
 
 TEST_F(SurfaceLines, AHandUnderBoxesFilledAgainHasThePlainSurfacesPixels) {
