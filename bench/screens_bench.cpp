@@ -53,11 +53,15 @@ struct ScreenOn {
         for (int i = 0; i < limit && desk.mode() != mode; ++i) desk.onTimer();
         return desk.mode() == mode;
     }
-    // Device pixels drawn since the last call: the area the window would have to show.
+    // Device pixels drawn since the last call: the area the window would have to show, as one
+    // rectangle around them; shownArea holds the sum of the region's own rectangles as well.
     double shownPixels() {
-        const QRect r = surface.takeDirtyRegion().boundingRect();
+        const QRegion region = surface.takeDirtyRegion();
+        for (const QRect& r : region) shownArea += static_cast<double>(r.width()) * r.height();
+        const QRect r = region.boundingRect();
         return static_cast<double>(r.width()) * r.height();
     }
+    double shownArea = 0;
 
     AppState app;
     SurfaceType surface;
@@ -229,7 +233,7 @@ BENCHMARK_TEMPLATE(digitalMinute, PlainScreen)
 // digital clock, the analog one, and the idle calendar and info screens, whose watcher keeps the
 // time running in their titles. Time is per minute of the clock; shown_Mpx_per_min is the
 // million device pixels that the ticks of that minute leave to be shown, each tick's as the one
-// rectangle around them.
+// rectangle around them, and region_Mpx_per_min the same as the rectangles of the dirty region.
 constexpr const char* kScreenNames[] = {"digital", "analog", "calendar", "info"};
 
 void screenMinute(benchmark::State& state) {
@@ -254,9 +258,12 @@ void screenMinute(benchmark::State& state) {
         return shown;
     };
     minute();
+    s.shownArea = 0;
     double shown = 0;
     for (auto _ : state) shown += minute();
-    state.counters["shown_Mpx_per_min"] = shown / 1e6 / static_cast<double>(state.iterations());
+    const double minutes = static_cast<double>(state.iterations());
+    state.counters["shown_Mpx_per_min"] = shown / 1e6 / minutes;
+    state.counters["region_Mpx_per_min"] = s.shownArea / 1e6 / minutes;
 }
 BENCHMARK(screenMinute)
     ->ArgNames({"w", "h", "screen"})
