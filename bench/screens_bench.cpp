@@ -54,14 +54,17 @@ struct ScreenOn {
         return desk.mode() == mode;
     }
     // Device pixels drawn since the last call: the area the window would have to show, as one
-    // rectangle around them; shownArea holds the sum of the region's own rectangles as well.
+    // rectangle around them; shownArea and shownRects hold the area and the count of the region's
+    // own rectangles as well.
     double shownPixels() {
         const QRegion region = surface.takeDirtyRegion();
         for (const QRect& r : region) shownArea += static_cast<double>(r.width()) * r.height();
+        shownRects += region.rectCount();
         const QRect r = region.boundingRect();
         return static_cast<double>(r.width()) * r.height();
     }
     double shownArea = 0;
+    double shownRects = 0;
 
     AppState app;
     SurfaceType surface;
@@ -233,7 +236,8 @@ BENCHMARK_TEMPLATE(digitalMinute, PlainScreen)
 // digital clock, the analog one, and the idle calendar and info screens, whose watcher keeps the
 // time running in their titles. Time is per minute of the clock; shown_Mpx_per_min is the
 // million device pixels that the ticks of that minute leave to be shown, each tick's as the one
-// rectangle around them, and region_Mpx_per_min the same as the rectangles of the dirty region.
+// rectangle around them, and region_Mpx_per_min the same as the rectangles of the dirty region,
+// of which there are region_rects_per_min.
 constexpr const char* kScreenNames[] = {"digital", "analog", "calendar", "info"};
 
 void screenMinute(benchmark::State& state) {
@@ -259,11 +263,13 @@ void screenMinute(benchmark::State& state) {
     };
     minute();
     s.shownArea = 0;
+    s.shownRects = 0;
     double shown = 0;
     for (auto _ : state) shown += minute();
     const double minutes = static_cast<double>(state.iterations());
     state.counters["shown_Mpx_per_min"] = shown / 1e6 / minutes;
     state.counters["region_Mpx_per_min"] = s.shownArea / 1e6 / minutes;
+    state.counters["region_rects_per_min"] = s.shownRects / minutes;
 }
 BENCHMARK(screenMinute)
     ->ArgNames({"w", "h", "screen"})
