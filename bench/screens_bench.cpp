@@ -14,84 +14,27 @@
 #include <vector>
 
 #include "app/desk_clock.h"
-#include "calendar/day_arithmetic.h"
 #include "platform/qt/draw/surface.h"
+#include "screens/analog_clock.h"
+#include "screens/calendar_screen.h"
+#include "screens/digital_clock.h"
+#include "screens/info_screen.h"
+#include "support/fakes.h"
 #include "support/plain_surface.h"
 
 namespace hoshi {
 namespace {
 
-// A window of a fixed size in the normal state; the screens only read its size.
-class BenchWindow : public WindowHost {
-public:
-    BenchWindow(double w, double h) : w_(w), h_(h) {}
-    double top() const override { return 0; }
-    double left() const override { return 0; }
-    double width() const override { return w_; }
-    double height() const override { return h_; }
-    void setTop(double) override {}
-    void setLeft(double) override {}
-    void setWidth(double) override {}
-    void setHeight(double) override {}
-    int windowState() const override { return kNormal; }
-    void setWindowState(int) override {}
-    void setMousePointer(int) override {}
-    void unload() override {}
-    bool detachInputMethod() override { return false; }
-    bool attachInputMethod(bool) override { return false; }
-    Colour desktopColour() const override { return 0x00A56E3A; }
-
-private:
-    double w_, h_;
-};
-
-class BenchTimer : public Timer {
-public:
-    void setEnabled(bool on) override { enabled_ = on; }
-    bool enabled() const override { return enabled_; }
-    void setInterval(int ms) override { interval_ = ms; }
-    int interval() const override { return interval_; }
-
-private:
-    bool enabled_ = false;
-    int interval_ = 100;
-};
-
-class BenchClock : public Clock {
-public:
-    LocalTime now() const override { return t; }
-    void set(int year, int month, int day, int hour, int minute, int second) {
-        t = {};
-        t.year = year;
-        t.month = month;
-        t.day = day;
-        t.hour = hour;
-        t.minute = minute;
-        t.second = second;
-        t.weekday = (weekdayOf(year, month, 1) + day - 1) % 7 + 1;
-    }
-    // On by one second within the day; the benchmarks never need the date to move.
-    void nextSecond() {
-        const int s = (t.hour * 3600 + t.minute * 60 + t.second + 1) % 86400;
-        t.hour = s / 3600;
-        t.minute = s / 60 % 60;
-        t.second = s % 60;
-    }
-    LocalTime t;
-};
-
-// An empty store: every setting takes its default.
-class BenchStore : public SettingsStore {
-public:
-    std::string read(const std::string&, const std::string&, const std::string&,
-                     const std::string& fallback) override {
-        return fallback;
-    }
-    void write(const std::string&, const std::string&, const std::string&,
-               const std::string&) override {}
-    bool flush() override { return true; }
-    bool deleteApp(const std::string&) override { return true; }
-};
+// A window of a fixed size in the normal state, on a screen of the same size, so that the window
+// keeps its size whatever state the clock asks for; the screens only read its size.
+test::FakeWindow normalWindow(double width, double height) {
+    test::FakeWindow w;
+    w.forceState(kNormal);
+    w.place(0, 0, width, height);
+    w.screenWidth = width;
+    w.screenHeight = height;
+    return w;
+}
 
 // The clock window's core on an image of `width` x `height` device pixels at 96 dpi, loaded and
 // started as Main starts it, on the image surface or the plain one.
@@ -99,7 +42,7 @@ template <class SurfaceType>
 struct ScreenOn {
     ScreenOn(int width, int height)
         : surface(QSize(width, height)),
-          window(width * 15.0, height * 15.0),
+          window(normalWindow(width * 15.0, height * 15.0)),
           desk(app, surface, window, timer, clock, store) {
         clock.set(2009, 9, 22, 12, 34, 56);
         desk.onLoad();
@@ -110,18 +53,26 @@ struct ScreenOn {
         for (int i = 0; i < limit && desk.mode() != mode; ++i) desk.onTimer();
         return desk.mode() == mode;
     }
-    // Device pixels drawn since the last call: the area the window would have to show.
+    // Device pixels drawn since the last call: the area the window would have to show, as one
+    // rectangle around them; shownArea and shownRects hold the area and the count of the region's
+    // own rectangles as well.
     double shownPixels() {
-        const QRect r = surface.takeDirtyRegion().boundingRect();
+        const QRegion region = surface.takeDirtyRegion();
+        for (const QRect& r : region) shownArea += static_cast<double>(r.width()) * r.height();
+        shownRects += region.rectCount();
+        const QRect r = region.boundingRect();
         return static_cast<double>(r.width()) * r.height();
     }
+    double shownArea = 0;
+    double shownRects = 0;
 
     AppState app;
     SurfaceType surface;
-    BenchWindow window;
-    BenchTimer timer;
-    BenchClock clock;
-    BenchStore store;
+    test::FakeWindow window;
+    test::ManualTimer timer;
+    test::FixedClock clock;
+    // Empty: every setting takes its default.
+    test::MemoryStore store;
     DeskClock desk;
 };
 
@@ -268,7 +219,7 @@ void digitalMinute(benchmark::State& state) {
             s.desk.onTimer();
             shown += s.shownPixels();
             ++ticks;
-            for (ms += s.timer.interval(); ms >= 1000; ms -= 1000) s.clock.nextSecond();
+            for (ms += s.timer.interval(); ms >= 1000; ms -= 1000) s.clock.advanceSeconds(1);
         }
     }
     reportShown(state, shown, ticks);
@@ -280,53 +231,51 @@ BENCHMARK_TEMPLATE(digitalMinute, PlainScreen)
     ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond);
 
-// A clock-minute of each screen, tick by tick as its timer gives them, after a minute that lets
-// it build up and draw its texts once: the time per minute of the clock, and the device pixels
-// it leaves to be shown in that minute, the area of each tick's region summed.
-template <class S>
+// Each screen through a minute of the clock, tick by tick as its timer gives them, once it has
+// run a minute already, so that its texts are kept as on a clock that has been running: the
+// digital clock, the analog one, and the idle calendar and info screens, whose watcher keeps the
+// time running in their titles. Time is per minute of the clock; shown_Mpx_per_min is the
+// million device pixels that the ticks of that minute leave to be shown, each tick's as the one
+// rectangle around them, and region_Mpx_per_min the same as the rectangles of the dirty region,
+// of which there are region_rects_per_min.
+constexpr const char* kScreenNames[] = {"digital", "analog", "calendar", "info"};
+
 void screenMinute(benchmark::State& state) {
-    S s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    switch (state.range(2)) {
-        case 1:
-            s.desk.setMode(21);
-            break;
-        case 2:
-            s.desk.setMode(31);
-            break;
-        case 3:
-            s.desk.context().paintCount = -1;
-            s.desk.setMode(44);
-            break;
-        default:
-            break;
+    Screen s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const int screen = static_cast<int>(state.range(2));
+    state.SetLabel(kScreenNames[screen]);
+    const int idle[] = {DigitalClock::kWatchMode, AnalogClock::kMode, CalendarScreen::kIdleMode,
+                        InfoScreen::kIdleMode};
+    if (screen > 0) {
+        s.desk.setMode(static_cast<std::uint8_t>(idle[screen]));
+        s.desk.onTimer();  // the analog clock's first second, or the rebuild of an idle screen
     }
+    if (!s.tickUntil(idle[screen], 5000)) state.SkipWithError("the screen did not settle");
     int ms = 0;
-    double shown = 0;
-    auto minute = [&](bool count) {
+    auto minute = [&] {
+        double shown = 0;
         for (int elapsed = 0; elapsed < 60000; elapsed += s.timer.interval()) {
             s.desk.onTimer();
-            double area = 0;
-            for (const QRect& r : s.surface.takeDirtyRegion())
-                area += static_cast<double>(r.width()) * r.height();
-            if (count) shown += area;
-            for (ms += s.timer.interval(); ms >= 1000; ms -= 1000) s.clock.nextSecond();
+            shown += s.shownPixels();
+            for (ms += s.timer.interval(); ms >= 1000; ms -= 1000) s.clock.advanceSeconds(1);
         }
+        return shown;
     };
-    minute(false);
-    for (auto _ : state) minute(true);
-    state.counters["shown_Mpx_per_min"] = shown / 1e6 / static_cast<double>(state.iterations());
+    minute();
+    s.shownArea = 0;
+    s.shownRects = 0;
+    double shown = 0;
+    for (auto _ : state) shown += minute();
+    const double minutes = static_cast<double>(state.iterations());
+    state.counters["shown_Mpx_per_min"] = shown / 1e6 / minutes;
+    state.counters["region_Mpx_per_min"] = s.shownArea / 1e6 / minutes;
+    state.counters["region_rects_per_min"] = s.shownRects / minutes;
 }
-void screenArgs(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"w", "h", "screen"});
-    for (const int screen : {0, 1, 2, 3}) b->Args({1920, 1080, screen})->Args({3840, 2160, screen});
-}
-// The same thirty minutes for every build, so that two builds' pixels can be compared.
-BENCHMARK_TEMPLATE(screenMinute, Screen)
-    ->Apply(screenArgs)
-    ->Iterations(30)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(screenMinute, PlainScreen)
-    ->Apply(screenArgs)
+BENCHMARK(screenMinute)
+    ->ArgNames({"w", "h", "screen"})
+    ->ArgsProduct({{1920}, {1080}, {0, 1, 2, 3}})
+    ->ArgsProduct({{3840}, {2160}, {0, 1, 2, 3}})
+    // The same thirty minutes for every build, so that two builds' pixels can be compared.
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
 
@@ -344,7 +293,7 @@ void digitalHalfHour(benchmark::State& state) {
             for (int elapsed = 0; elapsed < 60000; elapsed += s.timer.interval()) {
                 s.desk.onTimer();
                 s.shownPixels();
-                for (ms += s.timer.interval(); ms >= 1000; ms -= 1000) s.clock.nextSecond();
+                for (ms += s.timer.interval(); ms >= 1000; ms -= 1000) s.clock.advanceSeconds(1);
             }
             minutes.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -378,7 +327,7 @@ void analogSecond(benchmark::State& state) {
     s.shownPixels();
     double shown = 0;
     for (auto _ : state) {
-        s.clock.nextSecond();
+        s.clock.advanceSeconds(1);
         s.desk.analog().watchSecond();
         shown += s.shownPixels();
     }
@@ -428,7 +377,7 @@ void idleWatcherSecond(benchmark::State& state) {
     s.shownPixels();
     double shown = 0;
     for (auto _ : state) {
-        s.clock.nextSecond();
+        s.clock.advanceSeconds(1);
         s.desk.watcher().watchIdleScreen();
         shown += s.shownPixels();
     }

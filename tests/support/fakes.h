@@ -1,5 +1,5 @@
-// Small fakes that stand in for the platform in core tests: a window, a manual timer, a fixed
-// clock and an in-memory store, and a Rig that wires them to a DeskClock.
+// Small fakes that stand in for the platform in the core tests and the benchmarks: a window, a
+// manual timer, a fixed clock and an in-memory store, and a Rig that wires them to a DeskClock.
 #pragma once
 
 #include <functional>

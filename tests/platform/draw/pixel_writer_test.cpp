@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,33 +64,36 @@ TEST(PixelWriter, AFillWritesAndReportsOnlyWhatDiffers) {
     }
 }
 
-TEST(PixelWriter, RunsWriteOutsideWhatHidesThemAndInsideTheirBox) {
+TEST(PixelWriter, RunsWriteOnlyInsideTheirBox) {
     const std::vector<hoshi::Run> runs = {{0, 0, 10}, {1, 0, 10}, {2, 0, 10}};
     struct Row {
         const char* name;
         QRect within;
-        std::vector<QRect> hidden;
+        QRect changed;
         std::vector<std::string> after;
     };
     const std::vector<Row> rows = {
-        {"all of them", QRect(), {}, {"..........", "xxxxxxxxxx", "xxxxxxxxxx", "xxxxxxxxxx"}},
-        {"a box hides the middle of each",
+        {"all of them",
          QRect(),
-         {QRect(3, 0, 4, 4)},
-         {"..........", "xxx....xxx", "xxx....xxx", "xxx....xxx"}},
-        {"two boxes, one inside the other's rows",
-         QRect(),
-         {QRect(0, 1, 2, 3), QRect(8, 2, 5, 1)},
-         {"..........", "..xxxxxxxx", "..xxxxxx..", "..xxxxxxxx"}},
+         QRect(0, 1, 10, 3),
+         {"..........", "xxxxxxxxxx", "xxxxxxxxxx", "xxxxxxxxxx"}},
         {"only inside a box of the middle row",
          QRect(2, 2, 3, 1),
-         {},
+         QRect(2, 2, 3, 1),
          {"..........", "..........", "..xxx.....", ".........."}},
+        {"a box over the first rows and past the right edge",
+         QRect(7, 0, 20, 3),
+         QRect(7, 1, 3, 2),
+         {"..........", ".......xxx", ".......xxx", ".........."}},
+        {"a box beneath the last row",
+         QRect(0, 4, 10, 3),
+         QRect(),
+         {"..........", "..........", "..........", ".........."}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         QImage img = picture({"..........", "..........", "..........", ".........."});
-        drawRuns(img, runs, 0, 1, kX, row.within, row.hidden.empty() ? nullptr : &row.hidden);
+        EXPECT_EQ(drawRuns(img, runs, 0, 1, kX, row.within), row.changed);
         EXPECT_TRUE(img == picture(row.after));
     }
 }
@@ -100,6 +104,46 @@ TEST(PixelWriter, RunsOverTheirOwnInkChangeNothing) {
     EXPECT_EQ(drawRuns(img, runs, 0, 0, kX), QRect(4, 1, 1, 1)) << "the one pixel missing";
     EXPECT_EQ(drawRuns(img, runs, 0, 0, kX), QRect()) << "a second time";
     EXPECT_EQ(drawRuns(img, runs, -3, 5, kX), QRect()) << "all of it off the image";
+}
+
+TEST(PixelWriter, WhatRunsBeforeWritingRunsOnceAndOnlyWhenAPixelChanges) {
+    // The window waits there for the X server to finish reading the image: a drawing over itself
+    // must not wait.
+    const std::vector<hoshi::Run> runs = {{0, 2, 4}, {1, 2, 4}};
+    struct Row {
+        const char* name;
+        std::function<QRect(QImage&, const BeforeWrite&)> draw;
+        int calls;
+    };
+    const std::vector<Row> rows = {
+        {"a fill over its own colour",
+         [](QImage& img, const BeforeWrite& b) {
+             return fillChanged(img, QRect(0, 0, 2, 2), kO, b);
+         },
+         0},
+        {"a fill that changes both rows",
+         [](QImage& img, const BeforeWrite& b) { return fillChanged(img, img.rect(), kO, b); }, 1},
+        {"runs over their own ink but one pixel",
+         [&](QImage& img, const BeforeWrite& b) { return drawRuns(img, runs, 0, 0, kX, {}, b); },
+         1},
+        {"runs inside a box where they stand already",
+         [&](QImage& img, const BeforeWrite& b) {
+             return drawRuns(img, runs, 0, 0, kX, QRect(2, 0, 2, 1), b);
+         },
+         0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QImage img = picture({"..xxxx..", "..xx.x.."});
+        int calls = 0;
+        const QImage before = img.copy();
+        const QRect changed = row.draw(img, [&] {
+            ++calls;
+            EXPECT_TRUE(img == before) << "runs after a pixel was written";
+        });
+        EXPECT_EQ(calls, row.calls);
+        EXPECT_EQ(changed.isEmpty(), row.calls == 0);
+    }
 }
 
 TEST(PixelWriter, ChangedSinceIsTheBoxOfThePixelsThatDiffer) {

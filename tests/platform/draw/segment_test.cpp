@@ -1,5 +1,5 @@
 // A line's reach, with no Qt application: what lies away from the segment inside the box of a
-// change is known to be untouched.
+// change is known to be untouched, so that a long hand takes only the chrome items it passes.
 #include "platform/qt/draw/segment.h"
 
 #include <gtest/gtest.h>
@@ -30,17 +30,6 @@ TEST(Segment, AChangeTouchesOnlyWhatLiesNearItsPath) {
         EXPECT_EQ(hand.touches(row.standing), row.touchedByHand);
         EXPECT_EQ(box.touches(row.standing), row.touchedByBox);
     }
-}
-
-TEST(Segment, ThePartReachedLiesAlongTheSegmentWithinTheBox) {
-    const QPoint a(0, 50), b(400, 50);  // a horizontal line through a wide box
-    const QRect standing(100, 0, 50, 100);
-    const QRect part = nearSegment(a, b, standing, 3);
-    EXPECT_TRUE(standing.contains(part));
-    EXPECT_LE(part.top(), 50 - 3);
-    EXPECT_GE(part.bottom(), 50 + 3);
-    EXPECT_LE(part.height(), 2 * 4 + 1) << "not the whole height of the box";
-    EXPECT_EQ(nearSegment(a, b, QRect(100, 70, 50, 30), 3), QRect()) << "far below it";
 }
 
 TEST(Segment, TheBoxOfALineHoldsItsPenOnEverySide) {

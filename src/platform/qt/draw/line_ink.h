@@ -1,6 +1,6 @@
-// The pixels of wide lines as Qt strokes them, kept as runs: the analog clock erases its minute
-// and hour hands and draws them again every second where they were, and Qt strokes a wide line
-// with round ends at many times the cost of writing its pixels.
+// The pixels of lines as Qt strokes them, kept as runs: the analog clock draws its ticks and
+// hands again and again where they were, and Qt strokes a wide line with round ends at many
+// times the cost of writing its pixels.
 #pragma once
 
 #include <QColor>
@@ -21,7 +21,8 @@ void strokeLine(QPainter& p, QPoint a, QPoint b, int width, const QColor& colour
 
 class LineInkCache {
 public:
-    static constexpr std::size_t kMaxLines = 16;
+    // The dial's sixty ticks and its three hands where they stand and where they go.
+    static constexpr std::size_t kMaxLines = 128;
 
     // The runs of the line from `a` to `b` with a pen `width` pixels wide, on the image's own
     // coordinates; `bound` is its lineBox(), wholly on the image.

@@ -24,12 +24,17 @@ int lastDiffering(const QRgb* p, int n, QRgb value) {
 }
 
 // Sets columns [a, b) of image row `y`, which starts at `line`, to `value`, adding what changed
-// to `changed`.
-void setDiffering(QRgb* line, int a, int b, int y, QRgb value, PixelBounds& changed) {
+// to `changed`. `before` runs ahead of the first write and is then let go.
+void setDiffering(QRgb* line, int a, int b, int y, QRgb value, PixelBounds& changed,
+                  const BeforeWrite*& before) {
     QRgb* p = line + a;
     const int n = b - a;
     const int first = firstDiffering(p, n, value);
     if (first == n) return;
+    if (before) {
+        if (*before) (*before)();
+        before = nullptr;
+    }
     const int last = lastDiffering(p, n, value);
     std::fill(p + first, p + last + 1, value);
     changed.add(a + first, a + last, y);
@@ -37,55 +42,44 @@ void setDiffering(QRgb* line, int a, int b, int y, QRgb value, PixelBounds& chan
 
 }  // namespace
 
-QRect fillChanged(QImage& image, QRect r, QRgb value) {
+QRect fillChanged(QImage& image, QRect r, QRgb value, const BeforeWrite& before) {
     r &= image.rect();
     if (r.isEmpty()) return {};
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     PixelBounds changed;
+    const BeforeWrite* pending = &before;
     for (int y = r.top(); y <= r.bottom(); ++y)
         setDiffering(reinterpret_cast<QRgb*>(bits + y * stride), r.left(), r.right() + 1, y, value,
-                     changed);
+                     changed, pending);
     return changed.rect();
 }
 
 QRect drawRuns(QImage& image, const std::vector<Run>& runs, int x, int y, QRgb value,
-               const QRect& within, const std::vector<QRect>* hidden) {
+               const QRect& within, const BeforeWrite& before) {
     PixelBounds changed;
+    const BeforeWrite* pending = &before;
     const QRect clip = within.isNull() ? image.rect() : within & image.rect();
     if (clip.isEmpty()) return {};
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     const int top = clip.top(), bottom = clip.bottom(), left = clip.left(), end = clip.right() + 1;
     const bool inRows = !within.isNull();
-    // A text touched where it stands is printed again inside a small box, most of the time a few
-    // of its rows: start at the first of them and stop after the last.
+    // A text drawn inside a small box, such as a rolling digit's cell, has most of its runs in
+    // rows outside it: start at the first row inside and stop after the last.
     auto from = inRows ? std::partition_point(runs.begin(), runs.end(),
                                               [&](const Run& r) { return y + r.y < top; })
                        : runs.begin();
-    QRgb* line = nullptr;
-    int row = 0;
-    // Columns [a, b) of the row, but for what the boxes from `i` on hide.
-    auto put = [&](auto& self, int a, int b, std::size_t i) -> void {
-        for (; hidden && i < hidden->size(); ++i) {
-            const QRect& h = (*hidden)[i];
-            if (row < h.top() || row > h.bottom() || b <= h.left() || a > h.right()) continue;
-            if (a < h.left()) self(self, a, h.left(), i + 1);
-            a = h.right() + 1;
-            if (a >= b) return;
-        }
-        // A text printed over itself, as the screens do all the time, changes nothing.
-        setDiffering(line, a, b, row, value, changed);
-    };
     for (auto it = from; it != runs.end(); ++it) {
         const Run& run = *it;
-        row = y + run.y;
+        const int row = y + run.y;
         if (row > bottom && inRows) break;
         if (row < top || row > bottom) continue;
         const int a = std::max(left, x + run.x), b = std::min(end, x + run.x + run.length);
         if (a >= b) continue;
-        line = reinterpret_cast<QRgb*>(bits + row * stride);
-        put(put, a, b, 0);
+        // A text printed over itself changes nothing.
+        setDiffering(reinterpret_cast<QRgb*>(bits + row * stride), a, b, row, value, changed,
+                     pending);
     }
     return changed.rect();
 }

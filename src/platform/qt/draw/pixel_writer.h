@@ -8,6 +8,7 @@
 #include <QRgb>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace hoshi {
@@ -49,14 +50,16 @@ inline bool allEqual(const QRgb* p, int n, QRgb value) {
     return true;
 }
 
+// Runs once, right before the first pixel is written, and not at all when none differs.
+using BeforeWrite = std::function<void()>;
+
 // Sets the pixels of `r` to `value`; returns the box of the pixels that changed.
-QRect fillChanged(QImage& image, QRect r, QRgb value);
+QRect fillChanged(QImage& image, QRect r, QRgb value, const BeforeWrite& before = {});
 
 // Writes `runs` in `value` with their origin at (x, y), only inside `within` when it is given,
-// for runs in rows from the top, and nowhere inside the boxes of `hidden`; returns the box of the
-// pixels that changed.
+// for runs in rows from the top; returns the box of the pixels that changed.
 QRect drawRuns(QImage& image, const std::vector<Run>& runs, int x, int y, QRgb value,
-               const QRect& within = QRect(), const std::vector<QRect>* hidden = nullptr);
+               const QRect& within = QRect(), const BeforeWrite& before = {});
 
 // The box of the pixels of `image` that differ from `before`, a copy of it taken at `at`.
 QRect changedSince(const QImage& image, const QImage& before, QPoint at);

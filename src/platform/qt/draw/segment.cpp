@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "base/rounding.h"
-
 namespace hoshi {
 
 std::optional<std::pair<double, double>> clipNear(QPoint a, QPoint b, const QRect& box, int reach) {
@@ -23,20 +21,6 @@ std::optional<std::pair<double, double>> clipNear(QPoint a, QPoint b, const QRec
         keep(-dy, a.y() - (box.top() - reach)) && keep(dy, box.bottom() + 1 + reach - a.y()))
         return std::make_pair(lo, hi);
     return std::nullopt;
-}
-
-QRect nearSegment(QPoint a, QPoint b, const QRect& box, int reach) {
-    const auto part = clipNear(a, b, box, reach);
-    if (!part) return QRect();
-    const auto [lo, hi] = *part;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    // The ends of the part inside, one pixel more each way than the nearest whole pixel.
-    const int x0 = roundEven(a.x() + dx * lo), x1 = roundEven(a.x() + dx * hi);
-    const int y0 = roundEven(a.y() + dy * lo), y1 = roundEven(a.y() + dy * hi);
-    const int r = reach + 1;
-    return QRect(QPoint(std::min(x0, x1) - r, std::min(y0, y1) - r),
-                 QPoint(std::max(x0, x1) + r, std::max(y0, y1) + r)) &
-           box;
 }
 
 }  // namespace hoshi

@@ -40,10 +40,6 @@ inline bool passesNear(QPoint a, QPoint b, const QRect& box, int reach) {
     return clipNear(a, b, box, reach).has_value();
 }
 
-// The part of `box` that lies within `reach` pixels of the segment from `a` to `b`, as a box
-// around it; empty when the segment passes farther away.
-QRect nearSegment(QPoint a, QPoint b, const QRect& box, int reach);
-
 // Pixels changed inside `box`; with a `path`, all of them within `reach` pixels of that segment,
 // so that what lies inside the box but away from the segment was not touched.
 struct Change {
@@ -51,16 +47,11 @@ struct Change {
     QLine path;
     int reach = -1;
 
-    // Whether the change can have touched a pixel of `r`. Every change is tested against all that
-    // stands, a few hundred boxes a second: inline.
+    // Whether the change can have touched a pixel of `r`.
     bool touches(const QRect& r) const {
         const bool meets = !r.isEmpty() && r.left() <= box.right() && box.left() <= r.right() &&
                            r.top() <= box.bottom() && box.top() <= r.bottom();
         return meets && (reach < 0 || passesNear(path.p1(), path.p2(), r, reach));
-    }
-    // A box around the part of `r` that the change can have reached.
-    QRect reached(const QRect& r) const {
-        return reach < 0 ? box & r : nearSegment(path.p1(), path.p2(), r, reach) & box;
     }
 };
 

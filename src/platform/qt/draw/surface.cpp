@@ -1,4 +1,4 @@
-// The surface's image, its dirty region, and the drawings that go straight to QPainter.
+// The surface's image, its dirty region, and the drawings that are not texts or lines.
 #include "platform/qt/draw/surface.h"
 
 #include <QPainter>
@@ -10,6 +10,14 @@
 #include "platform/qt/draw/pixel_writer.h"
 
 namespace hoshi {
+
+namespace {
+
+// Boxes drawn by Qt of at most this many pixels are compared with what they held, so that a
+// drawing over itself does not count as changed; a larger one is shown whole.
+constexpr int kCompareLimit = 256 * 256;
+
+}  // namespace
 
 QColor toQColor(Colour c) {
     return QColor(redOf(c), greenOf(c), blueOf(c));
@@ -23,7 +31,7 @@ QtSurface::QtSurface(QSize devicePixels, double logicalDpi, double devicePixelRa
     : image_(devicePixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32),
       units_{logicalDpi, devicePixelRatio} {
     image_.fill(toQColor(state_.back));
-    allChanged();
+    dirty_ = image_.rect();
 }
 
 void QtSurface::setScale(double logicalDpi, double devicePixelRatio) {
@@ -33,13 +41,11 @@ void QtSurface::setScale(double logicalDpi, double devicePixelRatio) {
 
 void QtSurface::resize(QSize devicePixels) {
     devicePixels = devicePixels.expandedTo(QSize(1, 1));
-    otherDrawing();
     if (devicePixels == image_.size()) return;
     takeOver(QImage(devicePixels, QImage::Format_RGB32));
 }
 
 void QtSurface::drawOn(QImage& target) {
-    otherDrawing();
     // A view of the same pixels: a copy of `target` would share its data and copy it all on the
     // first write.
     QImage view(target.bits(), target.width(), target.height(), target.bytesPerLine(),
@@ -63,21 +69,10 @@ void QtSurface::takeOver(QImage next) {
         p.drawImage(0, 0, image_);
     }
     image_ = std::move(next);
-    allChanged();
-}
-
-void QtSurface::keepOwnImage() {
-    settleAll();
-    image_ = image_.copy();
-}
-
-const QImage& QtSurface::image() {
-    settleAll();
-    return image_;
+    dirty_ = image_.rect();
 }
 
 QRegion QtSurface::takeDirtyRegion() {
-    otherDrawing();
     QRegion r = dirty_ & image_.rect();
     dirty_ = QRegion();
     return r;
@@ -94,86 +89,85 @@ QRegion QtSurface::takeDirtyLogicalRegion() {
     return logical;
 }
 
-void QtSurface::markDirty(const Change& change, const StandingLine* mending) {
-    if (change.box.isEmpty()) return;
-    dirty_ += change.box;
-    standing_.touch(change, mending);
-    pairs_.touch(change);
+QRect QtSurface::drawable() const {
+    const ClipBox& c = state_.clip;
+    if (!c.on) return image_.rect();
+    return units_.rect(c.x, c.y, c.width, c.height) & image_.rect();
 }
 
-void QtSurface::allChanged() {
-    dirty_ = image_.rect();
-    standing_.clear();
-    pairs_.clear();
+void QtSurface::beginPainting(QPainter& p) {
+    p.begin(&image_);
+    if (state_.clip.on) p.setClipRect(drawable());
+}
+
+void QtSurface::paintCompared(const QRect& reach, const std::function<void(QPainter&)>& draw) {
+    const QRect bound = reach & drawable();
+    if (bound.isEmpty()) return;
+    writing();
+    const bool compare = bound.width() * bound.height() <= kCompareLimit;
+    const QImage before = compare ? image_.copy(bound) : QImage();
+    {
+        QPainter p;
+        beginPainting(p);
+        draw(p);
+    }
+    markDirty(compare ? changedSince(image_, before, bound.topLeft()) : bound);
 }
 
 void QtSurface::clear() {
     layers_.clear();
-    otherDrawing();
     writing();
     image_.fill(toQColor(state_.back));
     setPen(0, 0);
-    allChanged();
-    standing_.uniform.push_back({image_.rect(), toQColor(state_.back).rgb(), QRect()});
+    dirty_ = image_.rect();
 }
 
 void QtSurface::box(int x, int y, int width, int height, Colour outline) {
     const QRect r = units_.rect(x, y, width, height);
     const int w = units_.pen(state_.penWidth);
-    if (state_.clip.on) return boxClipped(r, w, outline);
-    Beneath beneath(*this);
-    if (!layers_.empty()) beneath.take(boxReach(r, w));
+    const QRect reach = boxReach(r, w);
+    Beneath beneath(*this, reach);
     if (w == 1 && outline == state_.fill) {
-        // The masks of the digital clock: a thin outline in the colour of the fill is one
-        // filled rectangle, most of it over pixels that already hold that colour.
-        fill(r, toQColor(outline).rgb());
+        // The masks of the screens: a thin outline in the colour of the fill is one filled
+        // rectangle, most of it over pixels that already hold that colour.
+        markDirty(fillChanged(image_, r & drawable(), toQColor(outline).rgb(), beforeWrite));
         return;
     }
-    otherDrawing();
-    writing();
-    QPainter p(&image_);
-    p.fillRect(r, toQColor(state_.fill));
-    QPen pen(toQColor(outline));
-    pen.setWidth(w);
-    pen.setCosmetic(w == 1);
-    pen.setJoinStyle(Qt::MiterJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    // A stroked QRect covers its width plus the pen, which puts the outline on the corners.
-    p.drawRect(QRect(r.topLeft(), r.size() - QSize(1, 1)));
-    const int m = w / 2 + 1;
-    markDirty(r.adjusted(-m, -m, m, m));
+    paintCompared(reach, [&](QPainter& p) {
+        p.fillRect(r, toQColor(state_.fill));
+        QPen pen(toQColor(outline));
+        pen.setWidth(w);
+        pen.setCosmetic(w == 1);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        // A stroked QRect covers its width plus the pen, which puts the outline on the corners.
+        p.drawRect(QRect(r.topLeft(), r.size() - QSize(1, 1)));
+    });
 }
 
 void QtSurface::filledBox(int x, int y, int width, int height, Colour colour) {
     const QRect r = units_.rect(x, y, width, height);
-    if (state_.clip.on) return fillClipped(r, colour);
-    Beneath beneath(*this);
-    if (!layers_.empty()) beneath.take(r);
-    fill(r, toQColor(colour).rgb());
+    Beneath beneath(*this, r);
+    markDirty(fillChanged(image_, r & drawable(), toQColor(colour).rgb(), beforeWrite));
 }
 
 void QtSurface::setPixel(int x, int y, Colour colour) {
-    const int px = toDevice(x), py = toDevice(y);
-    if (state_.clip.on) return fillClipped(QRect(px, py, 1, 1), colour);
-    Beneath beneath(*this);
-    if (!layers_.empty()) beneath.take(QRect(px, py, 1, 1));
-    otherDrawing();
-    writing();
-    if (!image_.valid(px, py)) return;
+    const QPoint at(toDevice(x), toDevice(y));
+    Beneath beneath(*this, QRect(at, QSize(1, 1)));
+    if (!drawable().contains(at)) return;
     const QRgb v = toQColor(colour).rgb();
-    if (image_.pixel(px, py) == v) return;
-    image_.setPixel(px, py, v);
-    markDirty(QRect(px, py, 1, 1));
+    if (image_.pixel(at) == v) return;
+    writing();
+    image_.setPixel(at, v);
+    markDirty(QRect(at, QSize(1, 1)));
 }
 
 Colour QtSurface::pixel(int x, int y) {
-    settleAll();
     const int px = toDevice(x), py = toDevice(y);
     // Outside the window there is nothing but the background to read.
     if (!image_.valid(px, py)) return state_.back;
-    const QRgb v = image_.pixel(px, py);
-    return rgbColour(qRed(v), qGreen(v), qBlue(v));
+    return fromQColor(QColor(image_.pixel(px, py)));
 }
 
 bool QtSurface::hasGlyphs(const std::string& utf8) {

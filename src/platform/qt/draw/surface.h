@@ -1,51 +1,25 @@
 // The window's drawing surface on a backing image in device pixels: twips and points in, pixels
-// out, and a record of the pixels changed since the window last showed them. It gives the same
-// pixels as drawing every call with QPainter at once, and writes and shows far fewer of them.
+// out, and a record of the pixels changed since the window last showed them. Every call is drawn
+// when it is made, with the same pixels as drawing it with QPainter at once, but it writes only
+// the pixels that change and reports only those as changed.
 //
-// Words used across the drawing path:
-//   kept       the ink of a text or a wide line, drawn once by Qt into a mask and written again
-//              from its runs (ink_cache, line_ink).
-//   standing   drawn and not touched since: drawing it again in the same colour changes nothing
-//              (standing).
-//   damage     the few boxes around what touched something standing; it is written again there
-//              alone. A line written again inside its damage is mended.
-//   uniform    a box known to hold one colour but inside its touched part; a fill over it wipes,
-//              writing only where it may differ.
-//   held       drawing kept back until the next call shows whether it is needed: a print in the
-//              queue, the fill of a pair, the erase of a standing line.
-//   queue      prints of large texts held with the fills right after them, which hide part of
-//              them (print_queue).
-//   pair       a fill and the prints right after it; the same fill and prints again change only
-//              what was drawn over them since (pairs).
-//   settle     carrying out what is held, before any other drawing and before a look at the
-//              pixels.
-//   layer      the drawings of one chrome item and the pixels they covered, saved to be written
-//              back when the item goes (layers).
-//
-// The order in which the pieces run, for every call of the Surface interface:
-//   1. units turn twips and points into device pixels and pens; while there are layers, a print
-//      inside one first saves the pixels it can cover, and a drawing outside them settles what is
-//      held and takes away every layer it can touch, to print them again once it is drawn;
-//   2. a print of a large kept text joins the queue, and so does a fill while prints wait;
-//      anything else draws the queue first, each print leaving out what the fills after it hide;
-//   3. what is held is settled, unless this call is what it waits for: the next print of the
-//      held pair, or the erased line drawn again in its own colour;
-//   4. the drawing itself: a standing text or line is passed over, or written inside its damage;
-//      new ink comes from the ink caches, and a fill wipes;
-//   5. beforeWrite runs, then the pixel writer writes each row only where it differs;
-//   6. what changed joins the dirty region and damages what stands and the pairs it touches;
-//   7. a fill and the prints right after it are recorded as a pair once something else comes.
+// How a call reaches the image:
+//   1. units turn twips and points into device pixels and pens, and the clip box into the box
+//      of device pixels that drawing stays inside;
+//   2. while there are layers, a print inside one first saves the pixels it can cover, and a
+//      drawing outside them takes away every layer it can touch, to print them again after it;
+//   3. the ink comes from the ink caches (a text, a glyph, a line drawn once by Qt into a mask
+//      and written again from its runs), or from Qt itself for the rest;
+//   4. beforeWrite runs, then the pixel writer writes each row only where it differs;
+//   5. what changed joins the dirty region.
 #pragma once
 
 #include <QFont>
 #include <QImage>
-#include <QLine>
-#include <QPainter>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,11 +27,10 @@
 #include "platform/qt/draw/ink_cache.h"
 #include "platform/qt/draw/layers.h"
 #include "platform/qt/draw/line_ink.h"
-#include "platform/qt/draw/pairs.h"
-#include "platform/qt/draw/print_queue.h"
-#include "platform/qt/draw/standing.h"
 #include "platform/qt/draw/units.h"
 #include "platform/surface.h"
+
+class QPainter;
 
 namespace hoshi {
 
@@ -79,8 +52,7 @@ public:
     // A new image only when the size changes; the old content stays at the top-left and the
     // new part gets the back colour.
     void resize(QSize devicePixels);
-    // Carries out what is held back first.
-    const QImage& image();
+    const QImage& image() const { return image_; }
     // Draws on the pixels of `target` from now on: memory that someone else keeps, such as the
     // window's backing store, so that the window and the drawing share one image. What the
     // surface held stays at the top-left, the rest gets the back colour, and all of it counts as
@@ -89,7 +61,7 @@ public:
     void drawOn(QImage& target);
     // Takes a copy of the image that the surface keeps itself, so that the memory of the target
     // it drew on may go.
-    void keepOwnImage();
+    void keepOwnImage() { image_ = image_.copy(); }
     // Runs before anything is written to the image: the window lets the X server finish reading
     // what it was last sent from there.
     std::function<void()> beforeWrite;
@@ -131,102 +103,47 @@ public:
     bool takeLayer(int id) override;
 
 private:
-    // Surface: the image, what changed, and the calls that every drawing makes.
     void writing() {
         if (beforeWrite) beforeWrite();
     }
-    // Counts the pixels of `change` as changed: the window shows them again, and what they
-    // touch of what stands and of the pairs is damaged.
-    void markDirty(const Change& change, const StandingLine* mending = nullptr);
-    void markDirty(const QRect& r) { markDirty(Change{r, QLine(), -1}); }
-    void allChanged();
+    void markDirty(const QRect& r) {
+        if (!r.isEmpty()) dirty_ += r;
+    }
     // Draws on `next` from now on, with what the surface held at its top-left and the back
     // colour elsewhere.
     void takeOver(QImage next);
-    // Any drawing but a fill or a print: what is held is carried out first, and no print that
-    // follows is printed right after a fill.
-    void otherDrawing() {
-        drawQueued();
-        settle();
-        pairs_.end();
-    }
+    // The device pixels that drawing may change: the image, or the part of it inside the clip
+    // box while that is on. Empty when the clip box lies off the image.
+    QRect drawable() const;
+    // A QPainter on the image, kept inside drawable().
+    void beginPainting(QPainter& p);
+    // Draws with Qt inside `reach` and counts what changed there. A box of up to kCompareLimit
+    // pixels is compared with what it held before; a larger one counts as changed whole.
+    void paintCompared(const QRect& reach, const std::function<void(QPainter&)>& draw);
 
-    // Drawing inside the clip box (surface_clip.cpp): each call is drawn at once by QPainter,
-    // clipped, inside `reach`, the device pixels it can write.
-    void drawClipped(const QRect& reach, const std::function<void(QPainter&)>& draw);
-    void printClipped(const std::string& utf8);
-    void lineClipped(QPoint a, QPoint b, int w, Colour colour);
-    void boxClipped(const QRect& r, int w, Colour outline);
-    void fillClipped(const QRect& r, Colour colour);
+    // Texts (surface_texts.cpp): a small text glyph by glyph, false when it cannot be; a large
+    // one from its kept runs; the rest drawn by Qt.
+    bool printGlyphs(Face& f, const std::string& utf8, QPoint at, QRgb colour, const QRect& within);
+    void printText(Face& f, const std::string& utf8, QPoint at, QRgb colour);
 
-    // Layers (surface_layers.cpp).
-    // A drawing of the screen that changes at most what `drawing` says goes beneath the layers:
-    // those it can touch are taken before it, with what is held settled first, and printed again
-    // over it once the Beneath of the drawing ends.
-    std::vector<Layers::Taken> takeTouched(const Change& drawing);
+    // Layers (surface_layers.cpp). A drawing of the screen that can change at most what
+    // `drawing` says goes beneath the layers: those it can touch are taken before it and printed
+    // again over it once the Beneath of the drawing ends.
     class Beneath {
     public:
-        explicit Beneath(QtSurface& s) : s_(s) {}
+        Beneath(QtSurface& s, const Change& drawing);
+        Beneath(QtSurface& s, const QRect& reach) : Beneath(s, Change{reach, QLine(), -1}) {}
         Beneath(const Beneath&) = delete;
         Beneath& operator=(const Beneath&) = delete;
-        ~Beneath();
-        void take(const Change& drawing) { taken_ = s_.takeTouched(drawing); }
-        void take(const QRect& reach) { take(Change{reach, QLine(), -1}); }
+        ~Beneath() { s_.printAgain(taken_); }
 
     private:
         QtSurface& s_;
         std::vector<Layers::Taken> taken_;
     };
-    // Takes layer `id` with nothing held, and prints those that lay on it again.
+    // Takes layer `id`, and prints those that lay on it again.
     void takeNow(int id);
     void printAgain(const std::vector<Layers::Taken>& layers);
-
-    // Fills and pairs (surface_fills.cpp).
-    // Fills `r`, or holds the fill back while prints wait in the queue or when a pair has it.
-    void fill(QRect r, QRgb value);
-    void fillNow(QRect r, QRgb value);
-    // The part of `r` that can hold another colour than `value`, set to it.
-    void wipe(QRect r, QRgb value);
-    // A print about to follow.
-    struct NextPrint {
-        Face& face;
-        const std::string& text;
-        QPoint at;
-        QRgb fore;
-    };
-    // Carries out the erase and the fill held back. Where `next` takes the place of a print of
-    // the pair held back, and can be printed by changing only what differs, it is printed here,
-    // and its ink returned.
-    std::optional<QRect> settle(const NextPrint* next);
-    void settle() { settle(nullptr); }
-    // The same, and the prints in the queue: before the pixels are looked at.
-    void settleAll() {
-        drawQueued();
-        settle();
-    }
-
-    // Texts (surface_texts.cpp).
-    // Prints as print() does once the text is known, with nothing written inside `hidden`.
-    void printNow(Face& f, const std::string& utf8, QPoint at, QRgb colour,
-                  const std::vector<QRect>* hidden);
-    // Prints `utf8` with its top-left at `at`; the box of every pixel it can write, or nothing
-    // when Qt drew it and the surface cannot tell. Inside `hidden`, nothing is written.
-    std::optional<QRect> printAt(Face& f, const std::string& utf8, QPoint at, QRgb colour,
-                                 const std::vector<QRect>* hidden = nullptr);
-    // Prints a small text glyph by glyph; false, with nothing drawn, when it cannot be. With
-    // `before`, the glyphs of the text printed there before, those of them that come again at
-    // their places and lie outside `wiped` are known to stand and are not drawn.
-    bool printGlyphs(Face& f, const std::string& utf8, int x, int y, QRgb colour, QRect& ink,
-                     const std::vector<PlacedGlyph>* before = nullptr,
-                     const QRect& wiped = QRect());
-    // Carries out the prints and fills of the queue, in order.
-    void drawQueued();
-
-    // Lines (surface_lines.cpp).
-    // Draws the line from `a` to `b` with a pen `w` device pixels wide, and counts it as standing.
-    void strokeNow(QPoint a, QPoint b, int w, QRgb value);
-    // Draws the pixels of a standing line again where anything touched them since it was drawn.
-    void mend(QPoint a, QPoint b, int w);
 
     QImage image_;
     Units units_;
@@ -234,24 +151,9 @@ private:
     Layers layers_;
     FontTable fonts_;
     InkCache ink_;
-    StandingSet standing_;
-    Pairs pairs_;
-    PrintQueue queue_;
     LineInkCache lineInk_;
-    // The glyphs of the small text being printed, and of the text it replaces.
-    std::vector<PlacedGlyph> placedGlyphs_, formerGlyphs_;
-    // The dial draws its sixty ticks in the same order every second: the one after the line
-    // found last is most often the one drawn next.
-    std::size_t lineHint_ = 0;
-    // A standing line drawn over in another colour, held back: the same line drawn right after
-    // in its own colour again leaves every pixel as it is.
-    struct HeldErase {
-        QPoint a, b;
-        int width;
-        QRgb colour;  // the line's own
-        QRgb erase;
-    };
-    std::optional<HeldErase> heldErase_;
+    // The glyphs of the small text being printed, kept to save an allocation per print.
+    std::vector<PlacedGlyph> placedGlyphs_;
 };
 
 }  // namespace hoshi

@@ -6,23 +6,17 @@ namespace hoshi {
 
 void QtSurface::beginLayer(int id) {
     endLayer();
-    otherDrawing();
     if (layers_.has(id)) takeNow(id);
     layers_.begin(id);
 }
 
 void QtSurface::endLayer() {
-    if (!layers_.isOpen()) return;
-    // The layer's prints may wait in the queue; what the layer changed is known once they are
-    // drawn.
-    otherDrawing();
-    layers_.end(image_);
+    if (layers_.isOpen()) layers_.end(image_);
 }
 
 bool QtSurface::takeLayer(int id) {
     endLayer();
     if (!layers_.has(id)) return false;
-    otherDrawing();
     takeNow(id);
     return true;
 }
@@ -35,17 +29,14 @@ void QtSurface::takeNow(int id) {
     printAgain(above);
 }
 
-std::vector<Layers::Taken> QtSurface::takeTouched(const Change& drawing) {
+QtSurface::Beneath::Beneath(QtSurface& s, const Change& drawing) : s_(s) {
     // A drawing in the open layer ends it: a layer holds prints alone.
-    endLayer();
-    if (!layers_.touchedBy(drawing)) return {};
-    // What is held came before this drawing, and goes beneath the layers too.
-    otherDrawing();
-    writing();
+    s_.endLayer();
+    if (!s_.layers_.touchedBy(drawing)) return;
+    s_.writing();
     std::vector<QRect> written;
-    std::vector<Layers::Taken> taken = layers_.takeTouched(drawing, image_, written);
-    for (const QRect& r : written) markDirty(r);
-    return taken;
+    taken_ = s_.layers_.takeTouched(drawing, s_.image_, written);
+    for (const QRect& r : written) s_.markDirty(r);
 }
 
 void QtSurface::printAgain(const std::vector<Layers::Taken>& layers) {
@@ -60,13 +51,6 @@ void QtSurface::printAgain(const std::vector<Layers::Taken>& layers) {
         endLayer();
     }
     state_ = state;
-}
-
-QtSurface::Beneath::~Beneath() {
-    if (taken_.empty()) return;
-    // The screen's drawing is carried out first, so that the layers lie over it.
-    s_.otherDrawing();
-    s_.printAgain(taken_);
 }
 
 }  // namespace hoshi
