@@ -49,6 +49,32 @@ int sizeWithin(int halfWidthCount, int normal, int room) {
     return size;
 }
 
+// Where `after` differs from `before`, as twips from the text's left edge at `size` points: the
+// cells of the characters that differ, widened by an eighth of a full-width character on each
+// side; none when the texts have different numbers of characters or the same ones.
+std::optional<ClipBox> changedCells(const std::string& before, const std::string& after,
+                                    double size) {
+    const std::vector<std::string_view> a = utf8Characters(before);
+    const std::vector<std::string_view> b = utf8Characters(after);
+    if (a.size() != b.size()) return std::nullopt;
+    std::size_t first = b.size();
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        if (a[i] == b[i] || halfWidths(a, i, i + 1) != halfWidths(b, i, i + 1)) {
+            if (a[i] != b[i]) return std::nullopt;
+            continue;
+        }
+        first = std::min(first, i);
+        last = i;
+    }
+    if (first == b.size()) return ClipBox{};
+    const double half = size * kTwipsPerPoint / 2;
+    const int margin = roundEven(half / 4);
+    const int from = roundEven(halfWidths(b, 0, first) * half) - margin;
+    const int to = roundEven(halfWidths(b, 0, last + 1) * half) + margin;
+    return ClipBox{from, 0, to - from, 0, true};
+}
+
 }  // namespace
 
 HolidayNameFit fitHolidayName(const std::string& name, int normalSize, int columnWidth,
@@ -159,7 +185,12 @@ std::string CalendarScreen::titleText(int n) const {
 void CalendarScreen::drawTitleItem(int n) {
     if (n < 1 || n > 10) return;
     const std::string text = titleText(n);
-    if (n >= kFirstTimeItem) timeShown_[static_cast<std::size_t>(n - kFirstTimeItem)] = text;
+    std::optional<std::string> before;
+    if (n >= kFirstTimeItem) {
+        auto& shown = timeShown_[static_cast<std::size_t>(n - kFirstTimeItem)];
+        before = shown;
+        shown = text;
+    }
     // The month stands large and a quarter of cell2 higher than the small items around it.
     const bool large = n == 5 || n == 6;
     const double size = large ? ctx_.geo.fontUnit : roundEven(ctx_.geo.fontUnit / 2.0);
@@ -167,9 +198,21 @@ void CalendarScreen::drawTitleItem(int n) {
     const int x = ctx_.geo.gridLeft + n * ctx_.geo.cell2;
     const int y = ctx_.geo.gridTop + roundEven(f * ctx_.geo.cell2);
     const int height = n <= 6 ? ctx_.geo.cell2 : roundEven(0.75 * ctx_.geo.cell2);
+    // A time item that shows a text of as many characters as before changes only around the
+    // characters that differ: the item is drawn again inside a clip over those, an eighth of a
+    // character wider on each side than their cells for the ink that reaches past a cell.
+    const std::optional<ClipBox> changed =
+        before ? changedCells(*before, text, size) : std::nullopt;
+    if (changed) {
+        const int left = std::max(x, x + changed->x);
+        const int right = std::min(x + ctx_.geo.cell2, x + changed->x + changed->width);
+        if (right <= left) return;
+        ctx_.surface.setClip(left, y, right - left, height);
+    }
     // The box in the background colour wipes what the item showed before.
     ctx_.surface.box(x, y, ctx_.geo.cell2, height, ctx_.app.curBack);
     ctx_.printText(x, y, text, ctx_.app.curFore, size);
+    if (changed) ctx_.surface.clearClip();
 }
 
 bool CalendarScreen::titleItemStale(int n) const {
