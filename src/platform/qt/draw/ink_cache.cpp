@@ -399,13 +399,16 @@ ByPlace<Ink> InkCache::firstInk(const Face& face, const QString& text, Pen pen, 
 const KeptText& InkCache::text(const Face& face, const std::string& utf8, int penX, int penY) {
     auto& texts = of(face).texts;
     auto it = texts.find(utf8);
-    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    // Made only when Qt is asked, as a print of a text at a place it knows makes none.
+    const auto asQString = [&] {
+        return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    };
     if (it == texts.end()) {
         // A text put together from glyphs is looked at glyph by glyph.
         const bool whole = !face.composes || !composes(face, utf8);
         it = texts
                  .emplace(utf8, firstInk<KeptText>(
-                                    face, text, Pen{penX, penY, 0}, whole,
+                                    face, asQString(), Pen{penX, penY, 0}, whole,
                                     [&](Pen at) { return makeText(face, utf8, at.x, at.y); }))
                  .first;
     }
@@ -415,7 +418,7 @@ const KeptText& InkCache::text(const Face& face, const std::string& utf8, int pe
     return atPlace(
         entry, placeOf(penX, penY), [&] { return makeText(face, utf8, penX, penY); },
         [&] {
-            return fillsAlikeAt(entry, face, text, Pen{penX, penY, 0});
+            return fillsAlikeAt(entry, face, asQString(), Pen{penX, penY, 0});
         },
         runs_, grew_);
 }
@@ -465,11 +468,10 @@ const Glyph& InkCache::glyphFor(const Face& face, char32_t c, std::optional<Pen>
     const std::uint64_t key = pen ? std::uint64_t{c} | std::uint64_t(pen->phase64) << 21
                                   : std::uint64_t{c} | std::uint64_t{1} << 63;
     auto it = glyphs.find(key);
-    const QString text = QString::fromUcs4(&c, 1);
     if (it == glyphs.end()) {
         // Small glyphs are Qt's own images, placed on whole pixels anywhere.
         ByPlace<Glyph> entry =
-            pen ? firstInk<Glyph>(face, text, *pen, drawsAlone(face, c),
+            pen ? firstInk<Glyph>(face, QString::fromUcs4(&c, 1), *pen, drawsAlone(face, c),
                                   [&](Pen at) { return makeGlyph(face, c, at); })
                 : ByPlace<Glyph>{
                       makeGlyph(face, c, std::nullopt), day_, {}, {}, {}, 0, 0, Unsure{}};
@@ -484,7 +486,7 @@ const Glyph& InkCache::glyphFor(const Face& face, char32_t c, std::optional<Pen>
     if (!pen || !entry.ink.usable) return entry.ink;
     return atPlace(
         entry, placeOf(pen->x, pen->y), [&] { return makeGlyph(face, c, pen); },
-        [&] { return fillsAlikeAt(entry, face, text, *pen); }, runs_, grew_);
+        [&] { return fillsAlikeAt(entry, face, QString::fromUcs4(&c, 1), *pen); }, runs_, grew_);
 }
 
 bool InkCache::collectGlyphs(const Face& face, const std::string& utf8, std::optional<Pen> pen) {
