@@ -69,8 +69,8 @@ std::uint64_t placeOf(int x, int y) {
 }
 
 // The ink kept for `place`: made there on its first use, and kept as another copy only where Qt
-// draws it otherwise than at the places the entry holds for. `alike` tells, where it can, that Qt
-// draws it there as the entry's own ink without making it anew.
+// draws it otherwise than at the places the entry holds for. `alike` gives, where it can tell, the
+// ink of the entry that Qt draws there, without making it anew.
 template <typename Ink, typename Make, typename Alike>
 const Ink& atPlace(ByPlace<Ink>& entry, std::uint64_t place, Make make, Alike alike,
                    std::size_t& runs, bool& grew) {
@@ -80,7 +80,10 @@ const Ink& atPlace(ByPlace<Ink>& entry, std::uint64_t place, Make make, Alike al
         entry.alike.insert(std::upper_bound(entry.alike.begin(), entry.alike.end(), place), place);
         return &entry.ink;
     };
-    if (alike()) return *join();
+    if (const Ink* same = alike()) {
+        if (same == &entry.ink) return *join();
+        return *entry.apart.emplace(place, same).first->second;
+    }
     Ink made = make();
     if (made.runs == entry.ink.runs) return *join();
     for (const Ink& other : entry.others)
@@ -368,28 +371,40 @@ bool InkCache::fillsAlike(const Face& face, const QString& text, Pen pen, const 
            eachPixel(unsure.none, [](QRgb& p) { return p == kMaskEmpty; });
 }
 
-template <typename Ink>
-bool InkCache::fillsAlikeAt(ByPlace<Ink>& entry, const Face& face, const QString& text, Pen pen) {
+template <typename Ink, typename Make>
+const Ink* InkCache::fillsAlikeAt(ByPlace<Ink>& entry, const Face& face, const QString& text,
+                                  Pen pen, Make make) {
     if (!entry.unsure) {
         // The ink's own fill once more and four with the pen moved, once for each ink.
         wholeFills_ += 5;
-        entry.unsure = unsureOf(face, text, Pen{entry.madeX, entry.madeY, pen.phase64},
-                                entry.ink.runs, entry.ink.ink);
+        const Pen made{entry.madeX, entry.madeY, pen.phase64};
+        entry.unsure = unsureOf(face, text, made, entry.ink.runs, entry.ink.ink);
+        entry.reference = &entry.ink;
+        if (entry.unsure->area.isEmpty()) {
+            // Made where the image's edge cut it: the pixels are found on ink made where it lies
+            // wholly on the image, nearest to that place, which prints cut there write in part.
+            const Pen whole = uncutPen(firstArea(face, text), made);
+            Ink ink = make(whole);
+            ++wholeFills_;
+            entry.unsure = unsureOf(face, text, whole, ink.runs, ink.ink);
+            if (entry.unsure->area.isEmpty()) return nullptr;
+            if (ink.runs != entry.ink.runs) {
+                runs_ += ink.runs.size();
+                grew_ = true;
+                entry.others.push_back(std::move(ink));
+                entry.reference = &entry.others.back();
+            }
+        }
     }
-    if (entry.unsure->area.isEmpty()) return false;
+    if (entry.unsure->area.isEmpty()) return nullptr;
     ++looks_;
-    return fillsAlike(face, text, pen, *entry.unsure);
+    return fillsAlike(face, text, pen, *entry.unsure) ? entry.reference : nullptr;
 }
 
 template <typename Ink, typename Make>
-ByPlace<Ink> InkCache::firstInk(const Face& face, const QString& text, Pen pen, bool whole,
-                                Make make) {
-    // Where the image's edge would cut the mask, the ink is made as it lies wholly on the image,
-    // nearest to the pen: the place itself is then looked at as any other, and most of the time
-    // it is drawn from that ink, whose part beyond the edge is never written.
-    const Pen made = whole ? uncutPen(firstArea(face, text), pen) : pen;
-    ByPlace<Ink> entry{make(made), day_,        {placeOf(made.x, made.y)}, {}, {}, made.x,
-                       made.y,     std::nullopt};
+ByPlace<Ink> InkCache::firstInk(Pen pen, bool whole, Make make) {
+    ByPlace<Ink> entry{make(pen), day_,        {placeOf(pen.x, pen.y)}, {}, {}, pen.x,
+                       pen.y,     std::nullopt};
     if (!whole) entry.unsure = Unsure{};
     runs_ += entry.ink.runs.size();
     grew_ = true;
@@ -403,14 +418,11 @@ const KeptText& InkCache::text(const Face& face, const std::string& utf8, int pe
     const auto asQString = [&] {
         return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     };
+    const auto makeAt = [&](Pen at) { return makeText(face, utf8, at.x, at.y); };
     if (it == texts.end()) {
         // A text put together from glyphs is looked at glyph by glyph.
         const bool whole = !face.composes || !composes(face, utf8);
-        it = texts
-                 .emplace(utf8, firstInk<KeptText>(
-                                    face, asQString(), Pen{penX, penY, 0}, whole,
-                                    [&](Pen at) { return makeText(face, utf8, at.x, at.y); }))
-                 .first;
+        it = texts.emplace(utf8, firstInk<KeptText>(Pen{penX, penY, 0}, whole, makeAt)).first;
     }
     ByPlace<KeptText>& entry = it->second;
     entry.usedIn = day_;
@@ -418,7 +430,7 @@ const KeptText& InkCache::text(const Face& face, const std::string& utf8, int pe
     return atPlace(
         entry, placeOf(penX, penY), [&] { return makeText(face, utf8, penX, penY); },
         [&] {
-            return fillsAlikeAt(entry, face, asQString(), Pen{penX, penY, 0});
+            return fillsAlikeAt(entry, face, asQString(), Pen{penX, penY, 0}, makeAt);
         },
         runs_, grew_);
 }
@@ -468,11 +480,11 @@ const Glyph& InkCache::glyphFor(const Face& face, char32_t c, std::optional<Pen>
     const std::uint64_t key = pen ? std::uint64_t{c} | std::uint64_t(pen->phase64) << 21
                                   : std::uint64_t{c} | std::uint64_t{1} << 63;
     auto it = glyphs.find(key);
+    const auto makeAt = [&](Pen at) { return makeGlyph(face, c, at); };
     if (it == glyphs.end()) {
         // Small glyphs are Qt's own images, placed on whole pixels anywhere.
         ByPlace<Glyph> entry =
-            pen ? firstInk<Glyph>(face, QString::fromUcs4(&c, 1), *pen, drawsAlone(face, c),
-                                  [&](Pen at) { return makeGlyph(face, c, at); })
+            pen ? firstInk<Glyph>(*pen, drawsAlone(face, c), makeAt)
                 : ByPlace<Glyph>{
                       makeGlyph(face, c, std::nullopt), day_, {}, {}, {}, 0, 0, Unsure{}};
         if (!pen) {
@@ -486,7 +498,8 @@ const Glyph& InkCache::glyphFor(const Face& face, char32_t c, std::optional<Pen>
     if (!pen || !entry.ink.usable) return entry.ink;
     return atPlace(
         entry, placeOf(pen->x, pen->y), [&] { return makeGlyph(face, c, pen); },
-        [&] { return fillsAlikeAt(entry, face, QString::fromUcs4(&c, 1), *pen); }, runs_, grew_);
+        [&] { return fillsAlikeAt(entry, face, QString::fromUcs4(&c, 1), *pen, makeAt); }, runs_,
+        grew_);
 }
 
 bool InkCache::collectGlyphs(const Face& face, const std::string& utf8, std::optional<Pen> pen) {

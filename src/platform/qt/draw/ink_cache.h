@@ -12,7 +12,7 @@
 // centres lie that close to the outline: those that a pen moved by a 64th of a pixel fills
 // otherwise. They are found once per ink, and at a new place only they are looked at. A place
 // where the image's edge cuts the text is looked at the same way, against ink made where it lies
-// wholly on the image, of which a print writes what falls on the image.
+// wholly on the image, of which a print there writes what falls on the image.
 #pragma once
 
 #include <QRect>
@@ -76,9 +76,12 @@ struct ByPlace {
     std::vector<std::uint64_t> alike;  // sorted
     std::deque<Ink> others;
     std::unordered_map<std::uint64_t, const Ink*> apart;
-    // Where the ink was made, and the pixels that another place can turn, found at the second.
+    // Where the ink was made, and the pixels that another place can turn, found at the second,
+    // with the ink they were found on: this one, or one made where the image's edge cuts none
+    // of it when this one was cut.
     int madeX = 0, madeY = 0;
     std::optional<Unsure> unsure;
+    const Ink* reference = nullptr;
 };
 
 class InkCache {
@@ -156,10 +159,12 @@ private:
     // With `pen`, a large glyph at the place it is drawn at; else a small one, for anywhere.
     const Glyph& glyphFor(const Face& face, char32_t c, std::optional<Pen> pen);
     Glyph makeGlyph(const Face& face, char32_t c, std::optional<Pen> pen);
-    // Whether Qt fills the ink of `entry`, made by one fill of `text`, alike with its pen at
-    // `pen`: found from the unsure pixels alone, which the first such question finds.
-    template <typename Ink>
-    bool fillsAlikeAt(ByPlace<Ink>& entry, const Face& face, const QString& text, Pen pen);
+    // The ink of `entry`, made by one fill of `text`, that Qt fills alike with its pen at `pen`,
+    // or none when it cannot tell: found from the unsure pixels alone, which the first such
+    // question finds. `make` makes the ink at a pen.
+    template <typename Ink, typename Make>
+    const Ink* fillsAlikeAt(ByPlace<Ink>& entry, const Face& face, const QString& text, Pen pen,
+                            Make make);
     // The glyphs of a text into glyphsOfText_; with `pen`, those of a large text, each where it
     // falls on the image; false when a character cannot be drawn alone.
     bool collectGlyphs(const Face& face, const std::string& utf8,
@@ -170,10 +175,10 @@ private:
     // Whether every character of the text is drawn alone, as a glyph of the face itself.
     static bool composes(const Face& face, const std::string& utf8);
     static bool drawsAlone(const Face& face, char32_t c);
-    // The entry of an ink asked for first with its pen at `pen`, made by `make` at a pen; `whole`
+    // The entry of an ink asked for first with its pen at `pen`, made by `make` there; `whole`
     // when that is one fill of Qt, which later places are looked at against.
     template <typename Ink, typename Make>
-    ByPlace<Ink> firstInk(const Face& face, const QString& text, Pen pen, bool whole, Make make);
+    ByPlace<Ink> firstInk(Pen pen, bool whole, Make make);
     // The runs of a large text put together from its glyphs; false when it has a character that
     // cannot be.
     bool composeText(const Face& face, const std::string& utf8, int penX, int penY,
