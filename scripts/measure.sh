@@ -35,6 +35,9 @@
 # - when each second's first change of the window reached the X server, after the true second
 #   (CLOCK_REALTIME): median and max over the seconds of the reading, from the Damage extension;
 # - the X server's own CPU % alongside, and the first frame of the program after its start.
+# Below each size's table, the digital clock's ink cache at that size: its bytes after 30 clock
+# minutes, and what each of those minutes cost to draw, from the benchmark digitalMinutes of this
+# source tree (bench/ink_bench.cpp), which runs the screen on an offscreen image as fast as it can.
 #
 # At 1920 x 1080 it then takes, for each screen and for xclock, a reading while the window is
 # minimised and one while another window wholly covers it (MEASURE_UNSEEN_SECONDS=30 each): CPU %
@@ -59,18 +62,21 @@ fi
 wanted() { [[ " $programs " == *" $1 "* ]]; }
 
 bash scripts/deps.sh g++ cmake ninja-build pkg-config qt6-base-dev fonts-ipafont-gothic \
-    libxcb1-dev libxcb-damage0-dev libxcb-screensaver0-dev libxcb-dpms0-dev x11-apps >/dev/null ||
+    libxcb1-dev libxcb-damage0-dev libxcb-screensaver0-dev libxcb-dpms0-dev x11-apps \
+    libbenchmark-dev >/dev/null ||
     { echo "the build tools, x11-apps or the X client libraries could not be installed" >&2; exit 1; }
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOSHI_TESTS=OFF >/dev/null ||
-    exit 1
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOSHI_TESTS=OFF \
+    -DHOSHI_BENCHMARKS=ON >/dev/null || exit 1
 if [ $# -ge 1 ]; then
     E2E_BIN=$(realpath "$1")
-    cmake --build build-release --target damage_latency qt_floor mini_clock >/dev/null || exit 1
-else
-    cmake --build build-release --target hoshikaze damage_latency qt_floor mini_clock >/dev/null ||
+    cmake --build build-release --target damage_latency qt_floor mini_clock hoshi_bench >/dev/null ||
         exit 1
+else
+    cmake --build build-release --target hoshikaze damage_latency qt_floor mini_clock hoshi_bench \
+        >/dev/null || exit 1
     E2E_BIN=$(realpath build-release/src/hoshikaze)
 fi
+HOSHI_BENCH=$(realpath build-release/bench/hoshi_bench)
 [ -x "$E2E_BIN" ] || { echo "no program at $E2E_BIN" >&2; exit 2; }
 DAMAGE_LATENCY=$(realpath build-release/tools/damage_latency)
 QT_FLOOR=$(realpath build-release/tools/qt_floor)
@@ -321,6 +327,20 @@ measure_unseen() {
     if [ "$name" = xclock ]; then kill "$APP_PID"; else quit_with_escape || fail "Escape failed"; fi
 }
 
+# ink_cache_line W H: the benchmark's reading of the digital clock's ink cache at that size.
+ink_cache_line() {
+    "$HOSHI_BENCH" --benchmark_filter="^digitalMinutes/w:$1/h:$2/" 2>/dev/null | awk '
+        /^digitalMinutes/ {
+            for (i = 1; i <= NF; ++i) if (split($i, kv, "=") == 2) v[kv[1]] = kv[2]
+            printf "ink cache after 30 clock minutes: %.2f MB; drawing a minute: first %.1f ms, " \
+                "later median %.1f ms, worst %.2fx the median, the hour'"'"'s change %.2fx\n",
+                v["kept_MB"], v["first_minute_ms"], v["later_median_ms"], v["worst_over_median"],
+                v["hour_over_median"]
+            found = 1
+        }
+        END { if (!found) print "ink cache: the benchmark gave no reading at this size" }'
+}
+
 print_unseen_table() {
     awk 'BEGIN { printf "%-9s %-9s %8s %9s %8s\n", "screen", "unseen", "CPU %", "wakeup/s", "back ms" }
         { printf "%-9s %-9s %8s %9s %8s\n", $1, $2, $3, $4, $5 }'
@@ -511,6 +531,7 @@ for size in $sizes; do
     echo
     echo "${E2E_SCREEN_W} x ${E2E_SCREEN_H}"
     printf '%s\n' "${results[@]}" | print_table
+    if wanted digital; then ink_cache_line "$E2E_SCREEN_W" "$E2E_SCREEN_H"; fi
     if [ ${#unseen[@]} -gt 0 ]; then
         echo
         echo "${E2E_SCREEN_W} x ${E2E_SCREEN_H}, nobody sees the window (${unseen_seconds} s each)"

@@ -1,8 +1,11 @@
-// The ink cache over the days: what a day's prints used stays, what they left goes.
+// The ink cache at many places of the pen, on the image and cut by its edges, and over the days:
+// what a day's prints used stays, what they left goes.
 #include "platform/qt/draw/ink_cache.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <chrono>
 #include <vector>
 
@@ -12,6 +15,62 @@
 
 namespace hoshi::test {
 namespace {
+
+TEST(InkCache, InkAtEveryPlaceIsQtsFillThereAndANewPlaceCostsNoWholeFill) {
+    // Qt fills a large glyph's outline by a rounding that depends on the pixel the pen lands on,
+    // at a pixel here and there; the cache looks only at the pixels where that can happen. At
+    // every place, cut by the image's top or left edge or not, the ink written must be what Qt
+    // draws there on the image itself.
+    qtApp();
+    struct Row {
+        const char* name;
+        int pixels;
+        bool bold;
+        const char* text;
+        bool composes;  // put together from its glyphs, else kept whole
+    };
+    const Row rows[] = {
+        {"a digit as large as the 8K clock's hour", 1013, true, "3", true},
+        {"two digits", 253, true, "12", true},
+        // Qt fills one pixel of it otherwise with the pen at (102, 321) than at (100, 100).
+        {"a kanji kept whole", 506, true, "水", false},
+        {"kana, not bold, kept whole", 180, false, "ゼ", false},
+    };
+    const QSize size(1400, 1000);
+    std::vector<QPoint> places = {{100, 100}, {102, 321}};
+    for (const int y : {-700, -255, -1, 0, 3, 137, 600})
+        for (const int x : {-300, -1, 0, 9, 530}) places.emplace_back(x, y);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FontTable fonts;
+        Face face = fonts.face(kGothicFont, row.pixels, row.bold);
+        ASSERT_TRUE(face.composes) << "the clock's own face puts texts together from glyphs";
+        face.composes = row.composes;
+        InkCache cache;
+        const QString text = QString::fromUtf8(row.text);
+        for (const QPoint at : places) {
+            SCOPED_TRACE(::testing::Message() << "at " << at.x() << ", " << at.y());
+            const KeptText& kept = cache.text(face, row.text, at.x(), at.y());
+            ASSERT_FALSE(kept.direct);
+            QImage written(size, QImage::Format_RGB32), drawn(size, QImage::Format_RGB32);
+            written.fill(Qt::black);
+            drawn.fill(Qt::black);
+            drawRuns(written, kept.runs, at.x(), at.y(), QColor(Qt::white).rgb());
+            {
+                QPainter p(&drawn);
+                p.setFont(face.font);
+                p.setPen(Qt::white);
+                p.drawText(at + QPoint(0, face.metrics.ascent()), text);
+            }
+            EXPECT_TRUE(written == drawn);
+        }
+        // Each glyph or whole text takes one fill where it is made and five more to find where
+        // Qt's fill can differ; a place is then looked at there alone, and filled whole again
+        // only where it turned out otherwise.
+        EXPECT_LT(cache.wholeFills(), places.size() / 2) << "of " << places.size() << " places";
+        EXPECT_GT(cache.looks(), 0u);
+    }
+}
 
 TEST(InkCache, ADaysSweepLetsGoOfWhatNoPrintUsedSinceTheDayBefore) {
     qtApp();

@@ -228,10 +228,11 @@ TEST_F(SurfaceTexts, KeptTextsHaveThePixelsThatQtDraws) {
         {"two digits, 64 px", 48, true, "05", {10, 10}, {150, 90}, 1},
         {"kanji, 100 px", 75, true, "曜", {20, 5}, {300, 100}, 1},
         {"kana and kanji, 80 px, not bold", 60, false, "午後", {0, 0}, {211, 137}, 1},
-        // Cut by the image's edges, a print lacks ink that the others have: the first at the
-        // left and the top, the third at the top.
-        {"off the top left", 75, true, "2009", {-40, -30}, {100, 100}, 3},
-        {"off the bottom right", 150, true, "12", {420, 170}, {-90, 150}, 2},
+        // Cut by the image's edges, a print writes the part of the ink that lies on the image:
+        // no other copy is kept for it, but for the ink made wholly on the image that the places
+        // after a first cut print are looked at against.
+        {"off the top left", 75, true, "2009", {-40, -30}, {100, 100}, 2},
+        {"off the bottom right", 150, true, "12", {420, 170}, {-90, 150}, 1},
         {"a digit of 68 px, one pixel of which Qt sets at row 20 and not at row 5",
          51,
          false,

@@ -6,8 +6,13 @@
 // dropped and the texts are laid out afresh, which a window dragged through many sizes can reach.
 // Qt fills a large glyph's outline with a rounding of its own that depends on the device row and
 // column the text is drawn at; so large ink is drawn at the pixels of the image it goes to, and at
-// every new place of its pen it is drawn once more: where Qt draws it alike, the place only joins
-// those the ink holds for, and only where it differs is another copy kept.
+// every new place of its pen Qt's fill there is looked at: where Qt draws it alike, the place only
+// joins those the ink holds for, and only where it differs is another copy kept. The rounding
+// moves the outline by no more than a 64th of a pixel, so it can only turn the pixels whose
+// centres lie that close to the outline: those that a pen moved by a 64th of a pixel fills
+// otherwise. They are found once per ink, and at a new place only they are looked at. A place
+// where the image's edge cuts the text is looked at the same way, against ink made where it lies
+// wholly on the image, of which a print there writes what falls on the image.
 #pragma once
 
 #include <QRect>
@@ -50,6 +55,16 @@ struct PlacedGlyph {
     bool operator==(const PlacedGlyph&) const = default;
 };
 
+// The pixels, from the pen, at which Qt's fill of an ink can differ from one place to another:
+// those that hold ink in the ink made first, and those that do not. `area` is the mask around
+// the pen that they were found in, which holds all of the outline; a look at another place draws
+// into one as large, cut only where the image's edge cuts it. Empty when the ink was made where
+// the image's edge cut it, or by more than one fill of Qt.
+struct Unsure {
+    QRect area;
+    std::vector<Run> ink, none;
+};
+
 // The ink of one text or glyph, with the places of its pen (row and column) at which Qt draws it
 // alike: the one it was made at and those checked since. Where Qt draws it otherwise, the places
 // lead to the few other inks it has, kept in a deque so that what the surface points to stays
@@ -61,6 +76,12 @@ struct ByPlace {
     std::vector<std::uint64_t> alike;  // sorted
     std::deque<Ink> others;
     std::unordered_map<std::uint64_t, const Ink*> apart;
+    // Where the ink was made, and the pixels that another place can turn, found at the second,
+    // with the ink they were found on: this one, or one made where the image's edge cuts none
+    // of it when this one was cut.
+    int madeX = 0, madeY = 0;
+    std::optional<Unsure> unsure;
+    const Ink* reference = nullptr;
 };
 
 class InkCache {
@@ -114,6 +135,18 @@ public:
     // The ink of `text` as Qt draws it on the image with its pen at `pen`, or anywhere for a text
     // that Qt places as images of its glyphs.
     static KeptText inkOf(const Face& face, const QString& text, std::optional<Pen> pen);
+    // The pixels of `ink`, the runs that inkOf made with its pen at `pen` and their box, that Qt
+    // fills otherwise with the pen a 64th of a pixel to any side; empty when the image's edge
+    // cuts the ink there.
+    static Unsure unsureOf(const Face& face, const QString& text, Pen pen,
+                           const std::vector<Run>& ink, const QRect& inkBox);
+    // Whether Qt fills `text` with its pen at `pen` as it filled the ink that `unsure` was found
+    // for: one fill of Qt that reads only the unsure pixels. False where it cannot tell.
+    static bool fillsAlike(const Face& face, const QString& text, Pen pen, const Unsure& unsure);
+    // The fills of Qt made for ink so far: whole ones, and looks at the unsure pixels of a new
+    // place.
+    std::size_t wholeFills() const { return wholeFills_; }
+    std::size_t looks() const { return looks_; }
 
 private:
     struct OfFace {
@@ -126,6 +159,12 @@ private:
     // With `pen`, a large glyph at the place it is drawn at; else a small one, for anywhere.
     const Glyph& glyphFor(const Face& face, char32_t c, std::optional<Pen> pen);
     Glyph makeGlyph(const Face& face, char32_t c, std::optional<Pen> pen);
+    // The ink of `entry`, made by one fill of `text`, that Qt fills alike with its pen at `pen`,
+    // or none when it cannot tell: found from the unsure pixels alone, which the first such
+    // question finds. `make` makes the ink at a pen.
+    template <typename Ink, typename Make>
+    const Ink* fillsAlikeAt(ByPlace<Ink>& entry, const Face& face, const QString& text, Pen pen,
+                            Make make);
     // The glyphs of a text into glyphsOfText_; with `pen`, those of a large text, each where it
     // falls on the image; false when a character cannot be drawn alone.
     bool collectGlyphs(const Face& face, const std::string& utf8,
@@ -133,6 +172,13 @@ private:
     // The ink of a large text with its pen at (penX, penY), put together from its glyphs where
     // the face allows it, else drawn whole.
     KeptText makeText(const Face& face, const std::string& utf8, int penX, int penY);
+    // Whether every character of the text is drawn alone, as a glyph of the face itself.
+    static bool composes(const Face& face, const std::string& utf8);
+    static bool drawsAlone(const Face& face, char32_t c);
+    // The entry of an ink asked for first with its pen at `pen`, made by `make` there; `whole`
+    // when that is one fill of Qt, which later places are looked at against.
+    template <typename Ink, typename Make>
+    ByPlace<Ink> firstInk(Pen pen, bool whole, Make make);
     // The runs of a large text put together from its glyphs; false when it has a character that
     // cannot be.
     bool composeText(const Face& face, const std::string& utf8, int penX, int penY,
@@ -145,6 +191,7 @@ private:
     std::chrono::steady_clock::time_point daySince_;
     std::uint32_t day_ = 0;
     bool grew_ = false;
+    std::size_t wholeFills_ = 0, looks_ = 0;
     // Kept to save an allocation per print.
     std::vector<const Glyph*> glyphsOfText_;
 };

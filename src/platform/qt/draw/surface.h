@@ -85,6 +85,7 @@ public:
     std::size_t cachedTexts() const { return ink_.texts(); }
     std::size_t cachedRuns() const { return ink_.runs(); }
     std::size_t cachedInkBytes() const { return ink_.bytes(); }
+    const InkCache& inkCache() const { return ink_; }
     // The characters kept for printing small texts glyph by glyph.
     std::size_t cachedGlyphs() const { return ink_.glyphs(); }
     // At most about this many runs are kept; past it the texts are laid out afresh.
