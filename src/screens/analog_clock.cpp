@@ -70,7 +70,8 @@ void AnalogClock::watchSecond() {
     // One reading of the clock serves the hands and the date block, so that they always agree.
     const LocalTime now = ctx_.clock.now();
     const int s = now.second;
-    if (s != lastSecond_) {
+    // A window cleared since the last drawing gets the whole clock at once, not a second later.
+    if (s != lastSecond_ || wholeDue_) {
         // What the second before drew is erased before anything of this second is drawn: an
         // erase after a drawing would cut it wherever the two cross.
         std::vector<Box> erased = {dateBlockBox()};
