@@ -174,22 +174,6 @@ BENCHMARK_TEMPLATE(digitalRoll, PlainScreen)
     ->Args({3840, 2160, 1})
     ->Unit(benchmark::kMicrosecond);
 
-// The first idle tick after a roll, which prints every label and item again over itself.
-void digitalReprintTick(benchmark::State& state) {
-    Screen s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    if (!s.tickUntil(12) || !s.tickUntil(11)) state.SkipWithError("the roll did not end");
-    s.shownPixels();
-    double shown = 0;
-    for (auto _ : state) {
-        // What that tick draws: every label and item over itself.
-        s.desk.digital().printLabels();
-        s.desk.digital().printItems();
-        shown += s.shownPixels();
-    }
-    reportShown(state, shown, static_cast<double>(state.iterations()));
-}
-BENCHMARK(digitalReprintTick)->Apply(sizeArgs)->Unit(benchmark::kMicrosecond);
-
 // The nine other idle ticks of each second: the ten texts of the moment, and nothing drawn.
 void digitalQuietTick(benchmark::State& state) {
     Screen s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -277,44 +261,6 @@ BENCHMARK(screenMinute)
     ->ArgsProduct({{3840}, {2160}, {0, 1, 2, 3}})
     // The same thirty minutes for every build, so that two builds' pixels can be compared.
     ->Iterations(30)
-    ->Unit(benchmark::kMillisecond);
-
-// Thirty minutes of the digital clock, tick by tick, from a new start: the first minute draws
-// every text for the first time, and each later one should cost about what the others do, as
-// only the new minute's texts are new. Reports the later minutes' median and how far the worst
-// lies over it, and the memory that the kept ink takes at the end.
-void digitalHalfHour(benchmark::State& state) {
-    for (auto _ : state) {
-        Screen s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-        int ms = 0;
-        std::vector<double> minutes;
-        for (int minute = 0; minute < 30; ++minute) {
-            const auto start = std::chrono::steady_clock::now();
-            for (int elapsed = 0; elapsed < 60000; elapsed += s.timer.interval()) {
-                s.desk.onTimer();
-                s.shownPixels();
-                for (ms += s.timer.interval(); ms >= 1000; ms -= 1000) s.clock.advanceSeconds(1);
-            }
-            minutes.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count());
-        }
-        std::vector<double> later(minutes.begin() + 1, minutes.end());
-        std::sort(later.begin(), later.end());
-        const double median = later[later.size() / 2];
-        state.counters["first_minute_ms"] = minutes.front();
-        state.counters["later_median_ms"] = median;
-        state.counters["worst_over_median"] = later.back() / median;
-        state.counters["kept_runs"] = static_cast<double>(s.surface.cachedRuns());
-        state.counters["kept_MB"] = static_cast<double>(s.surface.cachedInkBytes()) / 1e6;
-    }
-}
-BENCHMARK(digitalHalfHour)
-    ->ArgNames({"w", "h"})
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
-    ->Args({7680, 4320})
-    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // A tick of the analog clock in which the second has moved on: three hands, the dial and the
