@@ -96,6 +96,16 @@ desk_value() { e2e_log "value: $*"; }
 
 # desk_quit: Escape, and status 0.
 desk_quit() { quit_with_escape || fail "Escape did not end the program cleanly"; }
+# desk_second_start COMMAND...: a second copy started by COMMAND (app_start, sway_app_start)
+# ends within 2 s with status 0; APP_PID stays the first copy's.
+desk_second_start() {
+    local first=$APP_PID second
+    "$@"
+    second=$APP_PID
+    APP_PID=$first
+    wait_exit 2 "$second" || fail "the second copy did not end within 2 s"
+    [ "$APP_RC" -eq 0 ] || fail "the second copy ended with status $APP_RC"
+}
 
 # ---- the steps ---------------------------------------------------------------------------------
 
@@ -199,12 +209,7 @@ desk_step_minimise-second-start() {
         refused=$(grep -a -m1 -i 'cannot be minimized' "$CASE_DIR/wm.log")
         [ -n "$refused" ] || fail "not minimised: $(desk_state "$WID")"
     fi
-    local first=$APP_PID second
-    app_start
-    second=$APP_PID
-    APP_PID=$first
-    wait_exit 2 "$second" || fail "the second copy did not end within 2 s"
-    [ "$APP_RC" -eq 0 ] || fail "the second copy ended with status $APP_RC"
+    desk_second_start app_start
     poll 2 _desk_shown "$WID" || fail "the second start did not bring the window back: $(desk_state "$WID")"
     geometry_is "$WID" 1,2,3,4 '200 150 400 300' || fail "it came back at $(desk_state "$WID")"
     desk_quit
@@ -311,12 +316,7 @@ case_desk_sway() {
     read -r x y w h _ <<<"$SWAY_RECT"
     until_colour_count 5 $((w * h / 2)) "$x" "$y" "$w" "$h" "$E2E_BACK" ||
         fail "the clock's background is not on the screen (${LAST_COUNT:-no} pixels)"
-    local first=$APP_PID second
-    sway_app_start
-    second=$APP_PID
-    APP_PID=$first
-    wait_exit 2 "$second" || fail "the second copy did not end within 2 s"
-    [ "$APP_RC" -eq 0 ] || fail "the second copy ended with status $APP_RC"
+    desk_second_start sway_app_start
     alive || fail "the first copy ended at the second start"
     e2e_log "step second-start: pass"
     swaymsg '[app_id="hoshikaze"] kill' >/dev/null || fail "swaymsg could not close the window"
@@ -448,12 +448,7 @@ desk_wl_step_start-maximised() {
 # A second start ends at once with status 0 and leaves the first copy running.
 desk_wl_step_second-start() {
     desk_wl_open ""
-    local first=$APP_PID second
-    app_start
-    second=$APP_PID
-    APP_PID=$first
-    wait_exit 2 "$second" || fail "the second copy did not end within 2 s"
-    [ "$APP_RC" -eq 0 ] || fail "the second copy ended with status $APP_RC"
+    desk_second_start app_start
     alive || fail "the first copy ended at the second start"
     desk_wl_term 2
 }
